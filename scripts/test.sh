@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a warnings-as-errors build, then the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs="$(nproc)"
+
+echo "== build and test"
+cmake -S . -B build-ci -DCMAKE_BUILD_TYPE=Debug -DTOV_WERROR=ON >/dev/null
+cmake --build build-ci -j"$jobs"
+ctest --test-dir build-ci --output-on-failure -j"$jobs"
+
+echo "== build and test under ASan and UBSan"
+cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DTOV_WERROR=ON -DTOV_SANITIZE=ON >/dev/null
+cmake --build build-san -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-san --output-on-failure -j"$jobs" -LE e2e
+
+if [ -d fuzz ]; then
+  echo "== fuzz (short runs)"
+  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTOV_FUZZ=ON -DTOV_TESTS=OFF >/dev/null
+  cmake --build build-fuzz -j"$jobs"
+  for target in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name="$(basename "$target")"
+    corpus="build-fuzz/corpus-$name"
+    mkdir -p "$corpus"
+    seeds="fuzz/seeds/${name#fuzz_}"
+    [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
+    "$target" -max_total_time="${FUZZ_SECONDS:-30}" -rss_limit_mb=2048 "$corpus" >"build-fuzz/$name.log" 2>&1 ||
+      { tail -50 "build-fuzz/$name.log"; exit 1; }
+    echo "$name: $(grep -c . "build-fuzz/$name.log") log lines, no crash"
+  done
+fi
+echo "== all tests passed"

@@ -1,0 +1,105 @@
+#include "core/run.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "core/config.h"
+#include "core/texts.h"
+#include "pages/menu.h"
+#include "screen/backend.h"
+#include "screen/cells.h"
+#include "screen/console.h"
+#include "screen/keys.h"
+
+namespace tov {
+
+int RESOURCEFH = -1;
+int DRIVERSFH = -1;
+int PRINTERSFH = -1;
+int SCANNERSFH = -1;
+
+namespace {
+
+constexpr const char* EXECUTABLE = "TOV.EXE";
+
+void say(int textNumber) { backend().writeOut(slotText(textNumber)); }
+
+// TOV.EXE for update. A file without any write permission bit counts as read-only even
+// for root, whose open would succeed regardless.
+std::FILE* openExecutable() {
+  struct stat info {};
+  if (stat(EXECUTABLE, &info) != 0) return nullptr;
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return nullptr;
+  if (!S_ISREG(info.st_mode)) return nullptr;
+  return std::fopen(EXECUTABLE, "rb+");
+}
+
+void blankScreenForMessage() {
+  setAttribute(ATTRPLAIN);
+  clearScreen();
+  moveTo(1, 23);
+}
+
+}  // namespace
+
+// A stream can take all 273 bytes into its buffer and fail only when it is flushed or
+// closed, so neither counts as done before both have succeeded.
+bool writeBlockBack(std::FILE* exe) {
+  bool ok = std::fseek(exe, BLOCKOFFSET, SEEK_SET) == 0 &&
+            std::fwrite(THECONFIG.data(), 1, BLOCKSIZE, exe) == BLOCKSIZE &&
+            std::fflush(exe) == 0;
+  return std::fclose(exe) == 0 && ok;
+}
+
+void resetRun() {
+  THECONFIG.fill(0);
+  resetTexts();
+  resetConsole();
+  RESOURCEFH = DRIVERSFH = PRINTERSFH = SCANNERSFH = -1;
+}
+
+int MAIN() {
+  SCREEN = SCREENPTR();
+
+  std::FILE* exe = openExecutable();
+  if (exe == nullptr) {
+    say(IMSG6);
+    return 1;
+  }
+  // A short read leaves zeros behind, which the check below turns away.
+  if (std::fseek(exe, BLOCKOFFSET, SEEK_SET) == 0) {
+    std::size_t got = std::fread(THECONFIG.data(), 1, BLOCKSIZE, exe);
+    (void)got;
+  }
+  switch (checkBlock(THECONFIG)) {
+    case BlockCheck::NoSignature:
+      say(IMSG5);
+      std::fclose(exe);
+      return 1;
+    case BlockCheck::WrongVersion:
+      say(IMSG4);
+      std::fclose(exe);
+      return 1;
+    case BlockCheck::Valid:
+      break;
+  }
+
+  for (;;) {
+    KEYCODE k = SELECTPAGE();
+    if (k == key::F10) {
+      blankScreenForMessage();
+      bool saved = writeBlockBack(exe);
+      say(saved ? IMSG1 : IMSG2);
+      return saved ? 0 : 1;
+    }
+    if (k == key::F9) {
+      blankScreenForMessage();
+      backend().writeOut(slotText(IMSG3) + "\r\n");
+      std::fclose(exe);
+      return 0;
+    }
+  }
+}
+
+}  // namespace tov

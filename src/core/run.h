@@ -1,0 +1,25 @@
+// The run of the installer from start to exit, and the state it shares with the pages.
+#pragma once
+#include <cstdio>
+
+namespace tov {
+
+// Resource-file handles: -1 never opened, 0 a failed open, above 0 open.
+extern int RESOURCEFH;  // TOV.RES
+extern int DRIVERSFH;   // TOVDRV.RES, display drivers
+extern int PRINTERSFH;  // TOVPDR.RES, printer drivers
+extern int SCANNERSFH;  // TOVSCN.RES, scanner drivers
+
+// Runs the installer in the current directory. Returns the exit status: 0 after a save or
+// an abort, 1 after a failed start or a failed save.
+int MAIN();
+
+// Writes THECONFIG back at its offset and closes the stream. True only when every byte
+// reached the file: the stream is flushed and closed before the outcome is known.
+bool writeBlockBack(std::FILE* exe);
+
+// Puts every piece of run state back as it is when the program starts, so that several
+// runs can follow one another in one process (tests, tools).
+void resetRun();
+
+}  // namespace tov

@@ -1,0 +1,44 @@
+// tovinstl: the TOV installer and configurator, run in the directory that holds TOV.EXE.
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "core/run.h"
+#include "screen/backend.h"
+#include "screen/terminal.h"
+
+namespace {
+
+constexpr const char* HELP =
+    "Usage: tovinstl\n"
+    "Run in the directory that holds TOV.EXE: edits its configuration block and installs\n"
+    "display, printer and scanner drivers into TOV.RES from TOVDRV.RES, TOVPDR.RES and\n"
+    "TOVSCN.RES. Keys: F1-F5 open the pages, F10 saves, F9 abandons.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The installer takes no arguments; only these two are answered, others are ignored.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(HELP, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("tovinstl 7.0");
+      return 0;
+    }
+  }
+  std::setlocale(LC_ALL, "");
+  if (!tov::terminalAvailable()) {
+    std::fputs("tovinstl: needs a terminal on standard input and output\n", stderr);
+    return 1;
+  }
+  tov::TerminalBackend terminal;
+  tov::setBackend(&terminal);
+  tov::resetRun();
+  int status = tov::MAIN();
+  terminal.leave();
+  tov::setBackend(nullptr);
+  return status;
+}

@@ -1,0 +1,21 @@
+#include "pages/frame.h"
+
+#include "core/texts.h"
+#include "screen/cells.h"
+#include "screen/console.h"
+
+namespace tov {
+
+void drawFrame(int statusTextNumber) {
+  setAttribute(ATTRPLAIN);
+  clearScreen();
+  setAttribute(ATTRINVERSE);
+  moveTo(1, 1);
+  clearToEol();
+  writeText(slotText(IMSG7));
+  moveTo(1, SCREENROWS);
+  clearToEol();
+  writeText(slotText(statusTextNumber));
+}
+
+}  // namespace tov

@@ -1,0 +1,50 @@
+#include "screen/cells.h"
+
+#include <cstring>
+
+#include "core/heap.h"
+#include "screen/backend.h"
+
+namespace tov {
+
+uint8_t* SCREEN = nullptr;
+
+CellMemory& cellMemory() {
+  static CellMemory cells{};
+  return cells;
+}
+
+uint8_t* SCREENPTR() { return cellMemory().data(); }
+
+int videoMode() { return backend().hasColour() ? 3 : 7; }
+
+uint8_t* GETSCREENTEXT(int16_t x, int16_t y, int16_t width, int16_t height) {
+  std::size_t rowBytes = std::size_t(width) * 2;
+  auto* save = static_cast<uint8_t*>(heapAlloc(2 + rowBytes * std::size_t(height)));
+  if (save == nullptr) return nullptr;
+  save[0] = uint8_t(width);
+  save[1] = uint8_t(height);
+  const uint8_t* screen = SCREEN != nullptr ? SCREEN : cellMemory().data();
+  for (int row = 0; row < height; ++row)
+    std::memcpy(save + 2 + row * rowBytes, screen + (y + row) * ROWBYTES + x * 2, rowBytes);
+  return save;
+}
+
+void PUTSCREENTEXT(int16_t x, int16_t y, const uint8_t* save) {
+  if (SCREEN == nullptr || save == nullptr) return;
+  int width = save[0];
+  int height = save[1];
+  std::size_t rowBytes = std::size_t(width) * 2;
+  for (int row = 0; row < height; ++row)
+    std::memcpy(SCREEN + (y + row) * ROWBYTES + x * 2, save + 2 + row * rowBytes, rowBytes);
+}
+
+uint8_t cellChar(int column, int row) {
+  return cellMemory()[std::size_t((row - 1) * ROWBYTES + (column - 1) * 2)];
+}
+
+uint8_t cellAttr(int column, int row) {
+  return cellMemory()[std::size_t((row - 1) * ROWBYTES + (column - 1) * 2 + 1)];
+}
+
+}  // namespace tov

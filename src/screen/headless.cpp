@@ -1,0 +1,47 @@
+#include "screen/headless.h"
+
+namespace tov {
+
+std::string Frame::row(int r) const { return text(1, r, SCREENCOLUMNS); }
+
+std::string Frame::text(int column, int r, int length) const {
+  std::string s;
+  for (int c = column; c < column + length && c <= SCREENCOLUMNS; ++c)
+    s += char(cells[std::size_t((r - 1) * ROWBYTES + (c - 1) * 2)]);
+  return s;
+}
+
+uint8_t Frame::attr(int column, int r) const {
+  return cells[std::size_t((r - 1) * ROWBYTES + (column - 1) * 2 + 1)];
+}
+
+Frame snapshot() {
+  Frame f;
+  f.cells = cellMemory();
+  f.cursor = cursor();
+  return f;
+}
+
+void HeadlessBackend::type(std::string_view text) {
+  for (char c : text) keys.push_back(KEYCODE(uint8_t(c)));
+}
+
+KEYCODE HeadlessBackend::readKey() {
+  frames.push_back(snapshot());
+  if (keys.empty()) throw KeyScriptExhausted();
+  KEYCODE k = keys.front();
+  keys.pop_front();
+  return k;
+}
+
+void HeadlessBackend::bell() {
+  ++bells;
+  out += '\a';
+}
+
+const Frame& HeadlessBackend::lastFrame() const {
+  static const Frame empty{};
+  return frames.empty() ? empty : frames.back();
+}
+
+}  // namespace tov

@@ -1,0 +1,40 @@
+// Key presses as 16-bit KEYCODEs: an ordinary key is its code page 437 character code
+// (high byte 0); an extended key is its PC scan code times 256.
+#pragma once
+#include <cstdint>
+
+namespace tov {
+
+using KEYCODE = uint16_t;
+
+namespace key {
+constexpr KEYCODE Backspace = 0x0008;
+constexpr KEYCODE Tab = 0x0009;
+constexpr KEYCODE Enter = 0x000D;
+constexpr KEYCODE Esc = 0x001B;
+constexpr KEYCODE F1 = 0x3B00;
+constexpr KEYCODE F2 = 0x3C00;
+constexpr KEYCODE F3 = 0x3D00;
+constexpr KEYCODE F4 = 0x3E00;
+constexpr KEYCODE F5 = 0x3F00;
+constexpr KEYCODE F6 = 0x4000;
+constexpr KEYCODE F7 = 0x4100;
+constexpr KEYCODE F8 = 0x4200;
+constexpr KEYCODE F9 = 0x4300;
+constexpr KEYCODE F10 = 0x4400;
+constexpr KEYCODE Home = 0x4700;
+constexpr KEYCODE Up = 0x4800;
+constexpr KEYCODE PageUp = 0x4900;
+constexpr KEYCODE Left = 0x4B00;
+constexpr KEYCODE Right = 0x4D00;
+constexpr KEYCODE End = 0x4F00;
+constexpr KEYCODE Down = 0x5000;
+constexpr KEYCODE PageDown = 0x5100;
+constexpr KEYCODE Insert = 0x5200;
+constexpr KEYCODE Delete = 0x5300;
+}  // namespace key
+
+// Waits for one key press and returns it; nothing is echoed.
+KEYCODE GETKEY();
+
+}  // namespace tov

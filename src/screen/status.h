@@ -1,0 +1,13 @@
+// The status line (row 25): an error that beeps and waits, and a progress note.
+#pragma once
+#include "screen/keys.h"
+
+namespace tov {
+
+// Shows text slot `textNumber` on row 25 in attribute 112 (its "%s" reads TOV.RES), sounds
+// the bell and returns the next key. The message and the attribute stay afterwards.
+KEYCODE ERR(int textNumber);
+// Shows " Wait..." on row 25 and returns at once.
+void WAIT();
+
+}  // namespace tov

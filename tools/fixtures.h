@@ -1,0 +1,43 @@
+// Builders for the files the installer works on: a TOV.EXE around a configuration block,
+// resource files, driver resources. The demo generator and the tests make every file they
+// use through these.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/config.h"
+
+namespace tov::fixtures {
+
+using Bytes = std::vector<uint8_t>;
+
+// A valid block: colour preset, sensible values in every field, and non-zero bytes in the
+// areas the installer does not interpret (so that losing them would show).
+CONFIGBLOCK demoBlock();
+
+// A TOV.EXE: filler bytes, the block at its offset, then `tail` more bytes.
+Bytes makeExecutable(const CONFIGBLOCK& block, std::size_t tail = 4096);
+
+struct Resource {
+  std::string type;  // 4 characters
+  uint32_t number = 0;
+  Bytes data;
+};
+
+// A resource file: the header (reserved bytes filled with a pattern), the resources, and
+// `staleTail` bytes of junk behind them. `count` overrides the header's count when >= 0.
+Bytes makeResourceFile(const std::vector<Resource>& resources, std::size_t staleTail = 0,
+                       long count = -1);
+
+// The data of a driver resource: signature, filler, the name at `nameOffset` (with its
+// zero byte), more filler up to `size` bytes. `seed` varies the filler.
+Bytes makeDriverData(std::string_view signature, std::size_t nameOffset, std::string_view name,
+                     std::size_t size, uint8_t seed = 1);
+
+void writeFile(const std::filesystem::path& path, const Bytes& bytes);
+Bytes readFile(const std::filesystem::path& path);
+
+}  // namespace tov::fixtures

@@ -1,0 +1,47 @@
+// Drives the built tovinstl in a real terminal: a private tmux server, one window of the
+// given size, keys sent by name, the pane read back as text (optionally with colours).
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tov::test {
+
+// Path of the built installer (set by the build).
+std::string installerPath();
+
+class Tmux {
+ public:
+  // Runs `shellCommand` with /bin/sh in `dir`, in a window of width x height.
+  Tmux(const std::filesystem::path& dir, const std::string& shellCommand, int width = 80,
+       int height = 25);
+  ~Tmux();
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  // tmux key names: "F10", "Enter", "Down", "C-z", or literal text.
+  void send(const std::vector<std::string>& keys);
+  void sendLiteral(const std::string& text);
+  // The visible pane, trailing blanks kept; with colours, SGR escapes stay in.
+  std::string capture(bool colours = false) const;
+  std::vector<std::string> lines(bool colours = false) const;
+  // Waits (up to a few seconds) until the pane shows `text`; false if it never does.
+  bool waitFor(const std::string& text, int timeoutMs = 5000) const;
+  void resize(int width, int height);
+  // Cursor position (0-based) and whether it is shown.
+  struct Cursor {
+    int x = -1, y = -1;
+    bool visible = false;
+  };
+  Cursor cursor() const;
+
+ private:
+  std::string tmux(const std::string& args) const;
+  std::string socket_;
+};
+
+// Runs a command and returns its standard output.
+std::string runCommand(const std::string& command);
+std::string shellQuote(const std::string& s);
+
+}  // namespace tov::test

@@ -1,0 +1,222 @@
+#include "resfile/resfile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "core/bytes.h"
+#include "core/heap.h"
+#include "resfile/handles.h"
+
+namespace tov {
+namespace {
+
+constexpr char SIGNATURE[8] = {'M', 'E', 'R', 'O', 'R', 'S', 'R', 'C'};
+constexpr int COUNTAT = 73;
+constexpr uint16_t MAXCOUNT = 0xFFFF;
+constexpr uint32_t NONUMBER = 0xFFFFFFFF;
+
+using Type = std::array<char, 4>;
+
+// The first four characters of a type name; a shorter name is padded with zeros rather
+// than read past its end.
+Type typeOf(const char* name) {
+  Type t{};
+  if (name != nullptr) std::memcpy(t.data(), name, strnlen(name, t.size()));
+  return t;
+}
+
+bool sameType(const RFENTRY& e, const Type& t) { return std::memcmp(e.type, t.data(), 4) == 0; }
+
+bool readEntry(int handle, RFENTRY& entry) {
+  uint8_t raw[RFENTRYSIZE];
+  if (DREAD(raw, RFENTRYSIZE, handle) != RFENTRYSIZE) return false;
+  std::memcpy(entry.type, raw, 4);
+  entry.number = getLe32(raw + 4);
+  entry.size = getLe16(raw + 8);
+  return true;
+}
+
+bool writeHeader(int handle, const RFHEADER& header) {
+  uint8_t raw[RFHEADERSIZE];
+  std::memcpy(raw, header.signature, sizeof header.signature);
+  std::memcpy(raw + sizeof header.signature, header.reserved, sizeof header.reserved);
+  putLe16(raw + COUNTAT, header.count);
+  DSEEK(handle, 0, 0);
+  return DWRITE(raw, RFHEADERSIZE, handle) == RFHEADERSIZE;
+}
+
+enum class Walked { Found, AllPassed, Broken };
+
+// The walk the lookups and changes share: entry after entry from the first resource,
+// seeking over the data of those `found` turns down. On Found the position is the data
+// of the entry left in `entry`.
+template <class Found>
+Walked walkEntries(int handle, uint16_t count, RFENTRY& entry, Found found) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!readEntry(handle, entry)) return Walked::Broken;
+    if (found(entry)) return Walked::Found;
+    DSEEK(handle, entry.size, 1);
+  }
+  return Walked::AllPassed;
+}
+
+// Every resource's entry and data, when the chain holds that many; the position is
+// then right behind the last of them.
+bool walkToEnd(int handle, uint16_t count) {
+  RFENTRY entry{};
+  return walkEntries(handle, count, entry, [](const RFENTRY&) { return false; }) ==
+         Walked::AllPassed;
+}
+
+// Moving goes through a window far larger than one resource: a removal near the front of
+// a large file then costs a few system calls per megabyte, not per resource length. The
+// bytes that land are the same whatever the window, since each window is read whole
+// before any of it is written lower down.
+constexpr uint32_t MOVEWINDOW = 1u << 20;
+constexpr uint16_t PIECE = 0xF000;  // the most one DREAD or DWRITE takes, page-aligned
+
+bool transferAll(uint8_t* buffer, uint32_t length, int handle, bool reading) {
+  for (uint32_t done = 0; done < length;) {
+    auto piece = uint16_t(std::min<uint32_t>(PIECE, length - done));
+    uint16_t moved = reading ? DREAD(buffer + done, piece, handle)
+                             : DWRITE(buffer + done, piece, handle);
+    if (moved != piece) return false;
+    done += piece;
+  }
+  return true;
+}
+
+// Moves every byte from src up to end down by gap bytes. False when a read or a write
+// fell short: the move stops there.
+bool moveDown(int handle, uint8_t* window, uint32_t windowSize, uint32_t src, uint32_t gap,
+              uint32_t end) {
+  while (src < end) {
+    uint32_t length = std::min(windowSize, end - src);
+    DSEEK(handle, int32_t(src), 0);
+    if (!transferAll(window, length, handle, true)) return false;
+    DSEEK(handle, int32_t(src - gap), 0);
+    if (!transferAll(window, length, handle, false)) return false;
+    src += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+int OPENRF(const char* name) {
+  int handle = DOPEN(name);
+  if (handle == 0) return 0;
+  uint8_t raw[RFHEADERSIZE];
+  if (DREAD(raw, RFHEADERSIZE, handle) != RFHEADERSIZE ||
+      std::memcmp(raw, SIGNATURE, sizeof SIGNATURE) != 0) {
+    DCLOSE(handle);
+    return 0;
+  }
+  return handle;
+}
+
+int CLOSERF(int handle) { return DCLOSE(handle); }
+
+int GETINFORF(RFHEADER* header, int handle) {
+  uint8_t raw[RFHEADERSIZE];
+  DSEEK(handle, 0, 0);
+  if (DREAD(raw, RFHEADERSIZE, handle) != RFHEADERSIZE) return 0;
+  std::memcpy(header->signature, raw, sizeof header->signature);
+  std::memcpy(header->reserved, raw + sizeof header->signature, sizeof header->reserved);
+  header->count = getLe16(raw + COUNTAT);
+  return 1;
+}
+
+int GETRF(int handle, const char* type, uint32_t number, RFENTRY* entry) {
+  RFHEADER header{};
+  if (!GETINFORF(&header, handle)) return 0;
+  Type wanted = typeOf(type);
+  return walkEntries(handle, header.count, *entry, [&](const RFENTRY& e) {
+           return sameType(e, wanted) && e.number == number;
+         }) == Walked::Found;
+}
+
+int GETNUMBEREDRF(int handle, const char* type, uint16_t index, RFENTRY* entry) {
+  RFHEADER header{};
+  if (!GETINFORF(&header, handle)) return 0;
+  Type wanted = typeOf(type);
+  uint32_t seen = 0;
+  return walkEntries(handle, header.count, *entry, [&](const RFENTRY& e) {
+           return sameType(e, wanted) && seen++ == index;
+         }) == Walked::Found;
+}
+
+int GETALLRF(int handle, const RFCALLBACK& callback) {
+  RFHEADER header{};
+  if (!GETINFORF(&header, handle) || !callback) return 0;
+  // The position of each entry follows from the one before, so the walk needs no
+  // request to learn where a callback started.
+  int64_t at = RFHEADERSIZE;
+  for (uint32_t i = 0; i < header.count; ++i) {
+    RFENTRY entry{};
+    if (!readEntry(handle, entry)) return 0;
+    int64_t data = at + RFENTRYSIZE;
+    if (callback(&entry, handle, uint16_t(i)) == 0) return 0;
+    at = data + entry.size;
+    if (at > INT32_MAX || DSEEK(handle, int32_t(at), 0) != at) return 0;
+  }
+  return 1;
+}
+
+int GETDATARF(void* buffer, int handle, uint16_t size) {
+  return DREAD(buffer, size, handle) == size ? 1 : 0;
+}
+
+int ADDRF(int handle, const char* type, uint32_t number, uint16_t size, const void* data) {
+  RFHEADER header{};
+  if (!GETINFORF(&header, handle)) return 0;
+  // All ones is no number; and a full file would wrap its count to 0 and lose everything.
+  if (number == NONUMBER || header.count == MAXCOUNT) return 0;
+  if (!walkToEnd(handle, header.count)) return 0;
+
+  uint8_t raw[RFENTRYSIZE] = {};
+  Type t = typeOf(type);
+  std::memcpy(raw, t.data(), t.size());
+  putLe32(raw + 4, number);
+  putLe16(raw + 8, size);
+  if (DWRITE(raw, RFENTRYSIZE, handle) != RFENTRYSIZE) return 0;
+  if (size > 0 && DWRITE(data, size, handle) != size) return 0;
+
+  header.count = uint16_t(header.count + 1);
+  return writeHeader(handle, header) ? 1 : 0;
+}
+
+int REMOVERESRF(int handle, const RFENTRY* named) {
+  RFHEADER header{};
+  if (!GETINFORF(&header, handle)) return 0;
+  RFENTRY found{};
+  Type wanted{};
+  std::memcpy(wanted.data(), named->type, wanted.size());
+  uint32_t number = named->number;
+  if (walkEntries(handle, header.count, found, [&](const RFENTRY& e) {
+        return sameType(e, wanted) && e.number == number;
+      }) != Walked::Found)
+    return 0;
+
+  int32_t data = DTELL(handle);
+  int32_t end = DSEEK(handle, 0, 2);
+  if (data < RFHEADERSIZE + RFENTRYSIZE || end < 0) return 0;
+  // The whole resource, entry and data, in 32 bits: a 65535-byte resource is 65545.
+  uint32_t gap = uint32_t(found.size) + RFENTRYSIZE;
+  auto src = uint32_t(data) + found.size;
+  uint32_t tail = uint32_t(end) > src ? uint32_t(end) - src : 0;
+  uint32_t windowSize = std::max<uint32_t>(1, std::min(MOVEWINDOW, tail));
+  auto* window = static_cast<uint8_t*>(heapAlloc(windowSize));
+  if (window == nullptr) return 0;
+  bool moved = moveDown(handle, window, windowSize, src, gap, uint32_t(end));
+  heapFree(window);
+
+  // Even after a failed move the lower count is the better header: the part already
+  // moved is then a sound chain. The failure is still reported.
+  header.count = uint16_t(header.count - 1);
+  bool written = writeHeader(handle, header);
+  return moved && written ? 1 : 0;
+}
+
+}  // namespace tov

@@ -361,6 +361,11 @@ void TerminalBackend::leave() {
   if (s.cursorStyle != nullptr) {
     if (const char* reset = capability("Se")) putp(reset);
   }
+  // Without an alternate screen the page would stay behind the closing message: clear it.
+  if (capability("smcup") == nullptr) {
+    erase();
+    refresh();
+  }
   curs_set(1);
   endwin();
   fullScreen = 0;

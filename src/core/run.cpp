@@ -6,7 +6,9 @@
 
 #include "core/config.h"
 #include "core/texts.h"
+#include "drivers/drivers.h"
 #include "pages/menu.h"
+#include "resfile/resfile.h"
 #include "screen/backend.h"
 #include "screen/cells.h"
 #include "screen/console.h"
@@ -56,6 +58,7 @@ void resetRun() {
   THECONFIG.fill(0);
   resetTexts();
   resetConsole();
+  resetDrivers();
   RESOURCEFH = DRIVERSFH = PRINTERSFH = SCANNERSFH = -1;
 }
 
@@ -85,8 +88,14 @@ int MAIN() {
       break;
   }
 
+  RESOURCEFH = OPENRF("TOV.RES");
+  if (RESOURCEFH > 0) openCatalogs();
+
   for (;;) {
     KEYCODE k = SELECTPAGE();
+    if (k == key::F3 && driverPageOffered(DISPLAYDRIVERS)) EDITDRIVERS();
+    if (k == key::F4 && driverPageOffered(PRINTERDRIVERS)) EDITPRINTERS();
+    if (k == key::F5 && driverPageOffered(SCANNERDRIVERS)) EDITSCANNERS();
     if (k == key::F10) {
       blankScreenForMessage();
       bool saved = writeBlockBack(exe);

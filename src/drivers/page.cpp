@@ -1,0 +1,120 @@
+#include "drivers/page.h"
+
+#include <cstdio>
+#include <optional>
+#include <span>
+
+#include "core/texts.h"
+#include "drivers/catalog.h"
+#include "drivers/install.h"
+#include "pages/frame.h"
+#include "screen/cells.h"
+#include "screen/console.h"
+#include "screen/keys.h"
+#include "screen/status.h"
+
+namespace tov {
+namespace {
+
+constexpr uint8_t MARK = 240;
+constexpr int ENTRYWIDTH = 32;  // the mark, a blank and 30 characters of name
+
+// The list as the page shows it. When the catalog holds more entries than the layout,
+// the window onto it moves by whole columns, just far enough to show the cursor, so an
+// entry keeps its row and a short catalog looks exactly like the unscrolled layout.
+class ListView {
+ public:
+  ListView(const DriverKind& kind, std::span<const CATALOGENTRY> list, int start)
+      : layout_(kind.layout), list_(list), selection_(start), cursor_(start) {
+    scrollToCursor();
+  }
+
+  int selection() const { return selection_; }
+
+  void drawAll() const {
+    for (int slot = 0; slot < layout_.capacity(); ++slot) drawSlot(slot, ATTRPLAIN);
+  }
+
+  void drawCursor(uint8_t attribute) const { drawSlot(cursor_ - top_, attribute); }
+
+  void markCursor() {
+    int previous = selection_;
+    selection_ = cursor_;
+    drawSlot(previous - top_, ATTRPLAIN);
+    drawSlot(selection_ - top_, ATTRPLAIN);
+  }
+
+  void moveCursor(int step) {
+    int count = int(list_.size());
+    cursor_ = (cursor_ + step + count) % count;
+    if (scrollToCursor()) drawAll();
+  }
+
+ private:
+  bool scrollToCursor() {
+    int rows = layout_.rows;
+    int top = top_;
+    if (cursor_ < top_) top = cursor_ / rows * rows;
+    if (cursor_ >= top_ + layout_.capacity()) top = (cursor_ / rows - layout_.columns + 1) * rows;
+    bool moved = top != top_;
+    top_ = top;
+    return moved;
+  }
+
+  // A slot of the window; one that no entry fills is blanked.
+  void drawSlot(int slot, uint8_t attribute) const {
+    if (slot < 0 || slot >= layout_.capacity()) return;
+    int entry = top_ + slot;
+    moveTo(layout_.firstColumn + layout_.columnStep * (slot / layout_.rows),
+           layout_.firstRow + slot % layout_.rows);
+    setAttribute(attribute);
+    char text[ENTRYWIDTH + 1];
+    if (entry < int(list_.size())) {
+      int mark = entry == selection_ ? MARK : ' ';
+      std::snprintf(text, sizeof text, "%c %-30.30s", mark, list_[std::size_t(entry)].name);
+    } else {
+      std::snprintf(text, sizeof text, "%*s", ENTRYWIDTH, "");
+    }
+    writeText(text);
+  }
+
+  ListLayout layout_;
+  std::span<const CATALOGENTRY> list_;
+  int selection_;
+  int cursor_;
+  int top_ = 0;
+};
+
+}  // namespace
+
+void editDriverPage(const DriverKind& kind) {
+  if (!driverPageOffered(kind)) return;
+  ListView view(kind, catalogList(kind), findInstalled(kind));
+
+  drawFrame(IMSG19);
+  view.drawAll();
+
+  KEYCODE k = 0;
+  while (k != key::F9 && k != key::F10) {
+    view.drawCursor(ATTRINVERSE);
+    HIDECURSOR();
+    k = GETKEY();
+    view.drawCursor(ATTRPLAIN);
+    HIDECURSOR();
+    switch (k) {
+      case key::Enter: view.markCursor(); break;
+      case key::Up: view.moveCursor(-1); break;
+      case key::Down: view.moveCursor(+1); break;
+      default: break;
+    }
+  }
+
+  if (k == key::F10) {
+    WAIT();
+    if (std::optional<int> message = installChoice(kind, std::size_t(view.selection())))
+      ERR(*message);
+  }
+  HIDECURSOR();
+}
+
+}  // namespace tov

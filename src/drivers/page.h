@@ -1,0 +1,12 @@
+// The driver page of one kind: the catalog's list with the installed driver marked; Up and
+// Down move, Enter marks, F10 installs the marked driver at once, F9 leaves untouched.
+#pragma once
+#include "drivers/kinds.h"
+
+namespace tov {
+
+// Runs the page to its end. Does nothing when the page is not offered (no catalog list, or
+// TOV.RES not open).
+void editDriverPage(const DriverKind& kind);
+
+}  // namespace tov

@@ -104,6 +104,18 @@ Bytes makeDriverData(std::string_view signature, std::size_t nameOffset, std::st
   return data;
 }
 
+Bytes displayDriver(std::string_view name, std::size_t size, uint8_t seed) {
+  return makeDriverData("MERODRV2", 102, name, size, seed);
+}
+
+Bytes printerDriver(std::string_view name, std::size_t size, uint8_t seed) {
+  return makeDriverData("MEROPRDR", 53, name, size, seed);
+}
+
+Bytes scannerDriver(std::string_view name, std::size_t size, uint8_t seed) {
+  return makeDriverData("MEROSCAN", 128, name, size, seed);
+}
+
 void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

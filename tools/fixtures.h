@@ -37,6 +37,13 @@ Bytes makeResourceFile(const std::vector<Resource>& resources, std::size_t stale
 Bytes makeDriverData(std::string_view signature, std::size_t nameOffset, std::string_view name,
                      std::size_t size, uint8_t seed = 1);
 
+// Driver resources as TOV's three driver formats lay them out: the signature first, the name
+// in its field (display "MERODRV2" name at 102, printer "MEROPRDR" at 53, scanner
+// "MEROSCAN" at 128), `size` bytes in all.
+Bytes displayDriver(std::string_view name, std::size_t size = 400, uint8_t seed = 1);
+Bytes printerDriver(std::string_view name, std::size_t size = 200, uint8_t seed = 1);
+Bytes scannerDriver(std::string_view name, std::size_t size = 300, uint8_t seed = 1);
+
 void writeFile(const std::filesystem::path& path, const Bytes& bytes);
 Bytes readFile(const std::filesystem::path& path);
 

@@ -1,0 +1,33 @@
+#include "resources.h"
+
+#include <sys/stat.h>
+
+#include "resfile/handles.h"
+#include "resfile/resfile.h"
+
+namespace tov::tool {
+
+std::string whyNotOpen(const std::string& name) {
+  struct stat info {};
+  if (stat(name.c_str(), &info) != 0) return "no such file";
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return "read-only file";
+  int h = DOPEN(name.c_str());
+  if (h == 0) return "cannot be opened for reading and writing";
+  RFHEADER header{};
+  std::string why = GETINFORF(&header, h) ? "not a resource file (bad signature)"
+                                          : "not a resource file (header shorter than 75 bytes)";
+  DCLOSE(h);
+  return why;
+}
+
+OpenResourceFile::OpenResourceFile(const std::string& name) {
+  handle_ = OPENRF(name.c_str());
+  if (handle_ <= 0) why_ = whyNotOpen(name);
+}
+
+OpenResourceFile::~OpenResourceFile() {
+  if (handle_ > 0) CLOSERF(handle_);
+}
+
+}  // namespace tov::tool

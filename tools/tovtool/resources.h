@@ -1,0 +1,29 @@
+// Opening resource files for the tool, with a message that says why one did not open.
+#pragma once
+#include <string>
+
+#include "cli.h"
+
+namespace tov::tool {
+
+// An open resource file, closed at the end of the scope.
+class OpenResourceFile {
+ public:
+  explicit OpenResourceFile(const std::string& name);
+  ~OpenResourceFile();
+  OpenResourceFile(const OpenResourceFile&) = delete;
+  OpenResourceFile& operator=(const OpenResourceFile&) = delete;
+  int handle() const { return handle_; }
+  bool ok() const { return handle_ > 0; }
+  // Why it did not open.
+  std::string why() const { return why_; }
+
+ private:
+  int handle_ = 0;
+  std::string why_;
+};
+
+// Why a file the installer's operations turn away cannot be used.
+std::string whyNotOpen(const std::string& name);
+
+}  // namespace tov::tool

@@ -7,7 +7,9 @@
 #include "core/config.h"
 #include "core/texts.h"
 #include "drivers/drivers.h"
+#include "pages/formats.h"
 #include "pages/menu.h"
+#include "pages/runtime.h"
 #include "resfile/resfile.h"
 #include "screen/backend.h"
 #include "screen/cells.h"
@@ -93,6 +95,8 @@ int MAIN() {
 
   for (;;) {
     KEYCODE k = SELECTPAGE();
+    if (k == key::F1) EDITRUNTIME();
+    if (k == key::F2) EDITFORMATS();
     if (k == key::F3 && driverPageOffered(DISPLAYDRIVERS)) EDITDRIVERS();
     if (k == key::F4 && driverPageOffered(PRINTERDRIVERS)) EDITPRINTERS();
     if (k == key::F5 && driverPageOffered(SCANNERDRIVERS)) EDITSCANNERS();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/config.h"
+#include "core/textres.h"
 #include "core/texts.h"
 #include "drivers/drivers.h"
 #include "pages/formats.h"
@@ -61,11 +62,16 @@ void resetRun() {
   resetTexts();
   resetConsole();
   resetDrivers();
-  RESOURCEFH = DRIVERSFH = PRINTERSFH = SCANNERSFH = -1;
+  // A run that ended early (a test's key script ran out) leaves its files open.
+  for (int* handle : {&RESOURCEFH, &DRIVERSFH, &PRINTERSFH, &SCANNERSFH}) {
+    if (*handle > 0) CLOSERF(*handle);
+    *handle = -1;
+  }
 }
 
 int MAIN() {
   SCREEN = SCREENPTR();
+  LOADTEXTRES();
 
   std::FILE* exe = openExecutable();
   if (exe == nullptr) {

@@ -94,6 +94,23 @@ Bytes makeResourceFile(const std::vector<Resource>& resources, std::size_t stale
   return file;
 }
 
+std::vector<Resource> parseResourceFile(const Bytes& file) {
+  std::vector<Resource> resources;
+  if (file.size() < 75) return resources;
+  std::size_t at = 75;
+  for (uint16_t i = 0, count = getLe16(&file[73]); i < count; ++i) {
+    if (file.size() - at < 10) break;
+    std::size_t size = getLe16(&file[at + 8]);
+    if (file.size() - at - 10 < size) break;
+    Resource r{std::string(file.begin() + long(at), file.begin() + long(at) + 4),
+               getLe32(&file[at + 4]),
+               Bytes(file.begin() + long(at) + 10, file.begin() + long(at + 10 + size))};
+    resources.push_back(std::move(r));
+    at += 10 + size;
+  }
+  return resources;
+}
+
 Bytes makeDriverData(std::string_view signature, std::size_t nameOffset, std::string_view name,
                      std::size_t size, uint8_t seed) {
   Bytes data(std::max(size, nameOffset + name.size() + 1));

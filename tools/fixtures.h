@@ -25,12 +25,17 @@ struct Resource {
   std::string type;  // 4 characters
   uint32_t number = 0;
   Bytes data;
+  bool operator==(const Resource&) const = default;
 };
 
 // A resource file: the header (reserved bytes filled with a pattern), the resources, and
 // `staleTail` bytes of junk behind them. `count` overrides the header's count when >= 0.
 Bytes makeResourceFile(const std::vector<Resource>& resources, std::size_t staleTail = 0,
                        long count = -1);
+
+// The counted resources of a resource file, in file order; reading stops early where the
+// file ends before a counted resource does.
+std::vector<Resource> parseResourceFile(const Bytes& file);
 
 // The data of a driver resource: signature, filler, the name at `nameOffset` (with its
 // zero byte), more filler up to `size` bytes. `seed` varies the filler.

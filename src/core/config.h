@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace tov {
 
@@ -77,6 +78,10 @@ constexpr std::array<uint8_t, 4> MONOPRESET = {0x07, 0x70, 0x0F, 0x01};
 uint16_t configWord(std::size_t offset);
 void setConfigWord(std::size_t offset, uint16_t value);
 inline int16_t configSigned(std::size_t offset) { return int16_t(configWord(offset)); }
+
+// Reads the block at its offset. The bytes a short file lacks stay zero, which
+// checkBlock then turns away.
+void readBlock(std::FILE* exe, CONFIGBLOCK& block);
 
 enum class BlockCheck { Valid, NoSignature, WrongVersion };
 BlockCheck checkBlock(const CONFIGBLOCK& block);

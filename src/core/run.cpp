@@ -30,16 +30,6 @@ constexpr const char* EXECUTABLE = "TOV.EXE";
 
 void say(int textNumber) { backend().writeOut(slotText(textNumber)); }
 
-// TOV.EXE for update. A file without any write permission bit counts as read-only even
-// for root, whose open would succeed regardless.
-std::FILE* openExecutable() {
-  struct stat info {};
-  if (stat(EXECUTABLE, &info) != 0) return nullptr;
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return nullptr;
-  if (!S_ISREG(info.st_mode)) return nullptr;
-  return std::fopen(EXECUTABLE, "rb+");
-}
-
 void blankScreenForMessage() {
   setAttribute(ATTRPLAIN);
   clearScreen();
@@ -47,6 +37,16 @@ void blankScreenForMessage() {
 }
 
 }  // namespace
+
+// A file without any write permission bit counts as read-only even for root, whose open
+// would succeed regardless.
+std::FILE* openForUpdate(const char* name) {
+  struct stat info {};
+  if (stat(name, &info) != 0) return nullptr;
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return nullptr;
+  if (!S_ISREG(info.st_mode)) return nullptr;
+  return std::fopen(name, "rb+");
+}
 
 // A stream can take all 273 bytes into its buffer and fail only when it is flushed or
 // closed, so neither counts as done before both have succeeded.
@@ -73,16 +73,12 @@ int MAIN() {
   SCREEN = SCREENPTR();
   LOADTEXTRES();
 
-  std::FILE* exe = openExecutable();
+  std::FILE* exe = openForUpdate(EXECUTABLE);
   if (exe == nullptr) {
     say(IMSG6);
     return 1;
   }
-  // A short read leaves zeros behind, which the check below turns away.
-  if (std::fseek(exe, BLOCKOFFSET, SEEK_SET) == 0) {
-    std::size_t got = std::fread(THECONFIG.data(), 1, BLOCKSIZE, exe);
-    (void)got;
-  }
+  readBlock(exe, THECONFIG);
   switch (checkBlock(THECONFIG)) {
     case BlockCheck::NoSignature:
       say(IMSG5);

@@ -14,6 +14,10 @@ extern int SCANNERSFH;  // TOVSCN.RES, scanner drivers
 // an abort, 1 after a failed start or a failed save.
 int MAIN();
 
+// Opens an existing file for reading and writing, as the run opens TOV.EXE; null for a
+// missing file, something other than a regular file, or a read-only one.
+std::FILE* openForUpdate(const char* name);
+
 // Writes THECONFIG back at its offset and closes the stream. True only when every byte
 // reached the file: the stream is flushed and closed before the outcome is known.
 bool writeBlockBack(std::FILE* exe);

@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include "core/texts.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -99,6 +101,8 @@ constexpr const char* HELP =
 }  // namespace
 
 int run(const std::vector<std::string>& argv, Io& io) {
+  // The built-in texts: value words and messages come from the same slots the screens use.
+  resetTexts();
   if (argv.empty()) {
     io.err << HELP;
     return USAGE;

@@ -7,11 +7,16 @@
 
 namespace tov::tool {
 
-std::string whyNotOpen(const std::string& name) {
+std::string fileProblem(const std::string& name) {
   struct stat info {};
   if (stat(name.c_str(), &info) != 0) return "no such file";
   if (!S_ISREG(info.st_mode)) return "not a regular file";
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return "read-only file";
+  return "";
+}
+
+std::string whyNotOpen(const std::string& name) {
+  if (std::string problem = fileProblem(name); !problem.empty()) return problem;
   int h = DOPEN(name.c_str());
   if (h == 0) return "cannot be opened for reading and writing";
   RFHEADER header{};

@@ -23,6 +23,10 @@ class OpenResourceFile {
   std::string why_;
 };
 
+// What keeps a file from being opened for update: "no such file", "not a regular file",
+// "read-only file", or empty when nothing does.
+std::string fileProblem(const std::string& name);
+
 // Why a file the installer's operations turn away cannot be used.
 std::string whyNotOpen(const std::string& name);
 

@@ -26,6 +26,8 @@ const FindCase FINDCASES[] = {
     {"only_the_first_installed_counts", {"Alpha", "Beta"}, {"Beta", "Alpha"}, 2},
 };
 
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+
 class FindInstalled : public testing::TestWithParam<std::tuple<KindCase, FindCase>> {};
 
 // The installed drivers stand between other resources. Display drivers get 255, behind a

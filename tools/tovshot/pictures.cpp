@@ -1,0 +1,115 @@
+#include "pictures.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "core/run.h"
+#include "demo.h"
+#include "screen/backend.h"
+
+namespace tov::shot {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace key;
+
+// Leaves a page with F10, then the installer with F9 (nothing is written).
+const std::vector<KEYCODE> LEAVEPAGE = {F10, F9};
+
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "tovshot-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TemporaryDirectory() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The installer works on bare file names in the current directory.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const fs::path& dir) : previous_(fs::current_path()) {
+    fs::current_path(dir);
+  }
+  ~WorkingDirectory() {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
+std::vector<KEYCODE> concat(std::vector<KEYCODE> a, const std::vector<KEYCODE>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+const std::vector<Picture>& readmePictures() {
+  static const std::vector<Picture> pictures = {
+      {"menu.png", {}, {F9}},
+      {"runtime.png", {F1, Down, Down, Down, Down, Down}, LEAVEPAGE},
+      // F5 and F4 turn the samples away from the stored colours; F9 then keeps those.
+      {"colours.png", {F1, F1, F5, F4}, concat({F9}, LEAVEPAGE)},
+      {"linedit.png", {F1, Down, Down, Down, Down, Enter}, concat({Enter}, LEAVEPAGE)},
+      {"formats.png", {F2}, LEAVEPAGE},
+      {"display.png", {F3}, LEAVEPAGE},
+      {"printers.png", {F4}, LEAVEPAGE},
+  };
+  return pictures;
+}
+
+std::optional<Frame> capture(const Picture& picture, std::string& error) {
+  TemporaryDirectory dir;
+  if (dir.path().empty()) {
+    error = "cannot make a temporary directory";
+    return std::nullopt;
+  }
+  HeadlessBackend keys;
+  keys.keys.assign(picture.keysBefore.begin(), picture.keysBefore.end());
+  keys.keys.insert(keys.keys.end(), picture.keysAfter.begin(), picture.keysAfter.end());
+  bool ranOut = false;
+  try {
+    fixtures::writeDemo(dir.path());
+    WorkingDirectory here(dir.path());
+    resetRun();
+    setBackend(&keys);
+    try {
+      MAIN();
+    } catch (const KeyScriptExhausted&) {
+      ranOut = true;
+    }
+    setBackend(nullptr);
+    resetRun();
+  } catch (const std::exception& e) {
+    setBackend(nullptr);
+    error = e.what();
+    return std::nullopt;
+  }
+  if (ranOut || !keys.keys.empty()) {
+    error = ranOut ? "the installer asked for more keys than the script has"
+                   : "the installer ended before the script did";
+    return std::nullopt;
+  }
+  if (keys.frames.size() <= picture.keysBefore.size()) {
+    error = "the installer asked for fewer keys than the script has";
+    return std::nullopt;
+  }
+  return keys.frames[picture.keysBefore.size()];
+}
+
+}  // namespace tov::shot

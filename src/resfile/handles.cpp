@@ -15,15 +15,38 @@ constexpr int DOS_INVALID_HANDLE = 6;
 
 struct Fault {
   int countdown = 0;  // fires when it reaches 0 from 1
-  uint16_t keep = 0;
+  uint32_t keep = 0;
 };
 Fault writeFault;
 Fault readFault;
 
 // How many bytes this call may really move: `count`, or what an armed fault allows.
-uint16_t allowed(Fault& fault, uint16_t count) {
+std::size_t allowed(Fault& fault, std::size_t count) {
   if (fault.countdown == 0 || --fault.countdown > 0) return count;
-  return std::min(count, fault.keep);
+  return std::min<std::size_t>(count, fault.keep);
+}
+
+// The one read and the one write behind the short and the long forms.
+std::size_t readAtPosition(void* buffer, std::size_t count, int handle) {
+  if (count == 0) return 0;
+  std::size_t want = allowed(readFault, count);
+  if (want == 0) return 0;
+  ssize_t got;
+  do {
+    got = ::read(handle, buffer, want);
+  } while (got < 0 && errno == EINTR);
+  return got < 0 ? 0 : std::size_t(got);
+}
+
+std::size_t writeAtPosition(const void* buffer, std::size_t count, int handle) {
+  if (count == 0) return 0;
+  std::size_t give = allowed(writeFault, count);
+  if (give == 0) return 0;
+  ssize_t put;
+  do {
+    put = ::write(handle, buffer, give);
+  } while (put < 0 && errno == EINTR);
+  return put < 0 ? 0 : std::size_t(put);
 }
 
 bool readOnly(const struct stat& info) {
@@ -58,25 +81,19 @@ int DCLOSE(int handle) {
 }
 
 uint16_t DREAD(void* buffer, uint16_t count, int handle) {
-  if (count == 0) return 0;
-  uint16_t want = allowed(readFault, count);
-  if (want == 0) return 0;
-  ssize_t got;
-  do {
-    got = ::read(handle, buffer, want);
-  } while (got < 0 && errno == EINTR);
-  return got < 0 ? 0 : uint16_t(got);
+  return uint16_t(readAtPosition(buffer, count, handle));
 }
 
 uint16_t DWRITE(const void* buffer, uint16_t count, int handle) {
-  if (count == 0) return 0;
-  uint16_t give = allowed(writeFault, count);
-  if (give == 0) return 0;
-  ssize_t put;
-  do {
-    put = ::write(handle, buffer, give);
-  } while (put < 0 && errno == EINTR);
-  return put < 0 ? 0 : uint16_t(put);
+  return uint16_t(writeAtPosition(buffer, count, handle));
+}
+
+uint32_t DREADLONG(void* buffer, uint32_t count, int handle) {
+  return uint32_t(readAtPosition(buffer, count, handle));
+}
+
+uint32_t DWRITELONG(const void* buffer, uint32_t count, int handle) {
+  return uint32_t(writeAtPosition(buffer, count, handle));
 }
 
 int32_t DSEEK(int handle, int32_t distance, int origin) {

@@ -21,7 +21,12 @@ uint16_t DWRITE(const void* buffer, uint16_t count, int handle);
 int32_t DSEEK(int handle, int32_t distance, int origin);
 int32_t DTELL(int handle);
 
-// Fault injection for tests. Arming makes the nth DREAD or DWRITE from now (1 = the next
+// DREAD and DWRITE for one transfer of more than 64 KiB: moving the rest of a file takes
+// a few large requests instead of many small ones. Same results, same faults.
+uint32_t DREADLONG(void* buffer, uint32_t count, int handle);
+uint32_t DWRITELONG(const void* buffer, uint32_t count, int handle);
+
+// Fault injection for tests. Arming makes the nth read or write call from now (1 = the next
 // one; calls with a count of 0 do not count) transfer at most `keep` bytes for real and
 // report that many: keep 0 is a failed call, anything less than the count a short one
 // (a full disk, a file cut short). One fault of each direction can be armed at a time;

@@ -46,46 +46,37 @@ bool writeHeader(int handle, const RFHEADER& header) {
   return DWRITE(raw, RFHEADERSIZE, handle) == RFHEADERSIZE;
 }
 
-enum class Walked { Found, AllPassed, Broken };
+enum class Walked { Stopped, AllPassed, Broken };
 
-// The walk the lookups and changes share: entry after entry from the first resource,
-// seeking over the data of those `found` turns down. On Found the position is the data
-// of the entry left in `entry`.
-template <class Found>
-Walked walkEntries(int handle, uint16_t count, RFENTRY& entry, Found found) {
+// The walk every operation shares: entry after entry from the first resource, the
+// position at each one's data while `stop` looks at it, then on behind that data. Each
+// entry's place follows from the one before, so a callback may move the position
+// anywhere. On Stopped the position is wherever `stop` left it.
+template <class Stop>
+Walked walkEntries(int handle, uint16_t count, RFENTRY& entry, Stop stop) {
+  int64_t at = RFHEADERSIZE;  // where GETINFORF leaves the position
   for (uint32_t i = 0; i < count; ++i) {
     if (!readEntry(handle, entry)) return Walked::Broken;
-    if (found(entry)) return Walked::Found;
-    DSEEK(handle, entry.size, 1);
+    if (stop(entry, uint16_t(i))) return Walked::Stopped;
+    at += RFENTRYSIZE + entry.size;
+    // Past 2 GiB a position no longer fits: as good as the end of the file.
+    if (at > INT32_MAX || DSEEK(handle, int32_t(at), 0) != at) return Walked::Broken;
   }
   return Walked::AllPassed;
 }
 
-// Every resource's entry and data, when the chain holds that many; the position is
-// then right behind the last of them.
-bool walkToEnd(int handle, uint16_t count) {
-  RFENTRY entry{};
-  return walkEntries(handle, count, entry, [](const RFENTRY&) { return false; }) ==
-         Walked::AllPassed;
+// The lookups and changes stop at the first entry that matches.
+template <class Match>
+bool findEntry(int handle, uint16_t count, RFENTRY& entry, Match match) {
+  return walkEntries(handle, count, entry,
+                     [&](const RFENTRY& e, uint16_t) { return match(e); }) == Walked::Stopped;
 }
 
 // Moving goes through a window far larger than one resource: a removal near the front of
-// a large file then costs a few system calls per megabyte, not per resource length. The
-// bytes that land are the same whatever the window, since each window is read whole
-// before any of it is written lower down.
+// a large file then costs a few requests per megabyte, not per resource length. The bytes
+// that land are the same whatever the window, since each window is read whole before any
+// of it is written lower down.
 constexpr uint32_t MOVEWINDOW = 1u << 20;
-constexpr uint16_t PIECE = 0xF000;  // the most one DREAD or DWRITE takes, page-aligned
-
-bool transferAll(uint8_t* buffer, uint32_t length, int handle, bool reading) {
-  for (uint32_t done = 0; done < length;) {
-    auto piece = uint16_t(std::min<uint32_t>(PIECE, length - done));
-    uint16_t moved = reading ? DREAD(buffer + done, piece, handle)
-                             : DWRITE(buffer + done, piece, handle);
-    if (moved != piece) return false;
-    done += piece;
-  }
-  return true;
-}
 
 // Moves every byte from src up to end down by gap bytes. False when a read or a write
 // fell short: the move stops there.
@@ -94,9 +85,9 @@ bool moveDown(int handle, uint8_t* window, uint32_t windowSize, uint32_t src, ui
   while (src < end) {
     uint32_t length = std::min(windowSize, end - src);
     DSEEK(handle, int32_t(src), 0);
-    if (!transferAll(window, length, handle, true)) return false;
+    if (DREADLONG(window, length, handle) != length) return false;
     DSEEK(handle, int32_t(src - gap), 0);
-    if (!transferAll(window, length, handle, false)) return false;
+    if (DWRITELONG(window, length, handle) != length) return false;
     src += length;
   }
   return true;
@@ -132,9 +123,8 @@ int GETRF(int handle, const char* type, uint32_t number, RFENTRY* entry) {
   RFHEADER header{};
   if (!GETINFORF(&header, handle)) return 0;
   Type wanted = typeOf(type);
-  return walkEntries(handle, header.count, *entry, [&](const RFENTRY& e) {
-           return sameType(e, wanted) && e.number == number;
-         }) == Walked::Found;
+  return findEntry(handle, header.count, *entry,
+                   [&](const RFENTRY& e) { return sameType(e, wanted) && e.number == number; });
 }
 
 int GETNUMBEREDRF(int handle, const char* type, uint16_t index, RFENTRY* entry) {
@@ -142,26 +132,17 @@ int GETNUMBEREDRF(int handle, const char* type, uint16_t index, RFENTRY* entry) 
   if (!GETINFORF(&header, handle)) return 0;
   Type wanted = typeOf(type);
   uint32_t seen = 0;
-  return walkEntries(handle, header.count, *entry, [&](const RFENTRY& e) {
-           return sameType(e, wanted) && seen++ == index;
-         }) == Walked::Found;
+  return findEntry(handle, header.count, *entry,
+                   [&](const RFENTRY& e) { return sameType(e, wanted) && seen++ == index; });
 }
 
 int GETALLRF(int handle, const RFCALLBACK& callback) {
   RFHEADER header{};
   if (!GETINFORF(&header, handle) || !callback) return 0;
-  // The position of each entry follows from the one before, so the walk needs no
-  // request to learn where a callback started.
-  int64_t at = RFHEADERSIZE;
-  for (uint32_t i = 0; i < header.count; ++i) {
-    RFENTRY entry{};
-    if (!readEntry(handle, entry)) return 0;
-    int64_t data = at + RFENTRYSIZE;
-    if (callback(&entry, handle, uint16_t(i)) == 0) return 0;
-    at = data + entry.size;
-    if (at > INT32_MAX || DSEEK(handle, int32_t(at), 0) != at) return 0;
-  }
-  return 1;
+  RFENTRY entry{};
+  return walkEntries(handle, header.count, entry, [&](RFENTRY& e, uint16_t index) {
+           return callback(&e, handle, index) == 0;
+         }) == Walked::AllPassed;
 }
 
 int GETDATARF(void* buffer, int handle, uint16_t size) {
@@ -173,7 +154,10 @@ int ADDRF(int handle, const char* type, uint32_t number, uint16_t size, const vo
   if (!GETINFORF(&header, handle)) return 0;
   // All ones is no number; and a full file would wrap its count to 0 and lose everything.
   if (number == NONUMBER || header.count == MAXCOUNT) return 0;
-  if (!walkToEnd(handle, header.count)) return 0;
+  RFENTRY last{};
+  if (walkEntries(handle, header.count, last, [](const RFENTRY&, uint16_t) { return false; }) !=
+      Walked::AllPassed)
+    return 0;
 
   uint8_t raw[RFENTRYSIZE] = {};
   Type t = typeOf(type);
@@ -194,9 +178,8 @@ int REMOVERESRF(int handle, const RFENTRY* named) {
   Type wanted{};
   std::memcpy(wanted.data(), named->type, wanted.size());
   uint32_t number = named->number;
-  if (walkEntries(handle, header.count, found, [&](const RFENTRY& e) {
-        return sameType(e, wanted) && e.number == number;
-      }) != Walked::Found)
+  if (!findEntry(handle, header.count, found,
+                 [&](const RFENTRY& e) { return sameType(e, wanted) && e.number == number; }))
     return 0;
 
   int32_t data = DTELL(handle);

@@ -31,13 +31,14 @@ bool pending(const FaultCase& c) {
   return c.direction == Direction::Write ? writeFaultPending() : readFaultPending();
 }
 
-// A file whose tail behind the second resource takes several reads and writes to move.
+// A file whose tail behind the second resource is longer than two move windows, so that
+// removing that resource moves the tail in three reads and three writes.
 const std::vector<Resource> RESOURCES = {
     {"GRAF", 1, filled(300, 1)},
     {"PDRV", 2, filled(65000, 2)},
     {"SCAN", 3, filled(60000, 3)},
 };
-constexpr std::size_t STALE = 150000;
+constexpr std::size_t STALE = 5u << 19;  // 2.5 MiB
 
 // The counted part: header and every counted resource, as the walk sees them.
 Bytes countedPart(const Bytes& file) {
@@ -53,10 +54,10 @@ template <class Operation, class Check>
 int failEachCall(const FaultCase& c, Operation operation, Check check) {
   int fired = 0;
   for (int nth = 1;; ++nth) {
-    OpenResourceFile file(fixtures::makeResourceFile(RESOURCES, STALE));
+    static const Bytes original = fixtures::makeResourceFile(RESOURCES, STALE);
+    OpenResourceFile file(original);
     EXPECT_GT(file.handle, 0);
     if (file.handle <= 0) return fired;
-    Bytes before = file.bytes();
     arm(c, nth);
     int result = operation(file.handle);
     if (pending(c)) {
@@ -65,7 +66,7 @@ int failEachCall(const FaultCase& c, Operation operation, Check check) {
     }
     ++fired;
     EXPECT_EQ(result, 0) << "call " << nth;
-    check(before, file.bytes(), nth);
+    check(original, file, nth);
   }
 }
 
@@ -75,8 +76,8 @@ TEST_P(Faults, AddReportsEveryFailureAndKeepsTheCountedResources) {
   Bytes data = filled(4000, 42);
   int fired = failEachCall(
       GetParam(), [&](int h) { return ADDRF(h, "TEXT", 7, 4000, data.data()); },
-      [](const Bytes& before, const Bytes& after, int nth) {
-        EXPECT_EQ(countedPart(after), countedPart(before)) << "call " << nth;
+      [](const Bytes& before, const OpenResourceFile& after, int nth) {
+        EXPECT_EQ(countedPart(after.bytes()), countedPart(before)) << "call " << nth;
       });
   // Writes: entry, data, header. Reads: header and the three entries.
   EXPECT_EQ(fired, GetParam().direction == Direction::Write ? 3 : 4);
@@ -89,8 +90,9 @@ TEST_P(Faults, RemoveReportsEveryFailureOfTheMove) {
         RFENTRY e{{'P', 'D', 'R', 'V'}, 2, 0};
         return REMOVERESRF(h, &e);
       },
-      [](const Bytes&, const Bytes&, int) {});
-  EXPECT_GT(fired, 4);  // the move takes several calls each way
+      [](const Bytes&, const OpenResourceFile&, int) {});
+  // Writes: three windows and the header. Reads: header, two entries, three windows.
+  EXPECT_EQ(fired, GetParam().direction == Direction::Write ? 4 : 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(ResFile, Faults, testing::ValuesIn(FAULTS),

@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,12 @@ class OpenResourceFile {
   OpenResourceFile(const OpenResourceFile&) = delete;
   OpenResourceFile& operator=(const OpenResourceFile&) = delete;
 
-  Bytes bytes() const { return fixtures::readFile(path_); }
+  Bytes bytes() const {
+    std::ifstream in(path_, std::ios::binary);
+    Bytes b(std::filesystem::file_size(path_));
+    in.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
+    return b;
+  }
   uint16_t count() const {
     Bytes b = bytes();
     return getLe16(&b[73]);

@@ -55,6 +55,7 @@ const FailureCase FAILURES[] = {
      " Error getting new resource for TOV.RES", true},
     {"no_memory_for_the_driver", [](const KindCase&, DriverFiles&) { failAllocation(1); },
      " Memory allocation error", true},
+    // The removal takes the second allocation, for the bytes it moves down.
     {"removal_without_memory", [](const KindCase&, DriverFiles&) { failAllocation(2); },
      " Error writing new resource to TOV.RES", true},
     {"removal_write_fails", [](const KindCase&, DriverFiles&) { injectWriteFault(1); },

@@ -28,6 +28,11 @@ Type typeOf(const char* name) {
 
 bool sameType(const RFENTRY& e, const Type& t) { return std::memcmp(e.type, t.data(), 4) == 0; }
 
+// A resource is named by its type and its whole 32-bit number.
+auto named(const Type& type, uint32_t number) {
+  return [type, number](const RFENTRY& e) { return sameType(e, type) && e.number == number; };
+}
+
 bool readEntry(int handle, RFENTRY& entry) {
   uint8_t raw[RFENTRYSIZE];
   if (DREAD(raw, RFENTRYSIZE, handle) != RFENTRYSIZE) return false;
@@ -122,9 +127,7 @@ int GETINFORF(RFHEADER* header, int handle) {
 int GETRF(int handle, const char* type, uint32_t number, RFENTRY* entry) {
   RFHEADER header{};
   if (!GETINFORF(&header, handle)) return 0;
-  Type wanted = typeOf(type);
-  return findEntry(handle, header.count, *entry,
-                   [&](const RFENTRY& e) { return sameType(e, wanted) && e.number == number; });
+  return findEntry(handle, header.count, *entry, named(typeOf(type), number));
 }
 
 int GETNUMBEREDRF(int handle, const char* type, uint16_t index, RFENTRY* entry) {
@@ -171,16 +174,13 @@ int ADDRF(int handle, const char* type, uint32_t number, uint16_t size, const vo
   return writeHeader(handle, header) ? 1 : 0;
 }
 
-int REMOVERESRF(int handle, const RFENTRY* named) {
+int REMOVERESRF(int handle, const RFENTRY* entry) {
   RFHEADER header{};
   if (!GETINFORF(&header, handle)) return 0;
+  Type type{};
+  std::memcpy(type.data(), entry->type, type.size());
   RFENTRY found{};
-  Type wanted{};
-  std::memcpy(wanted.data(), named->type, wanted.size());
-  uint32_t number = named->number;
-  if (!findEntry(handle, header.count, found,
-                 [&](const RFENTRY& e) { return sameType(e, wanted) && e.number == number; }))
-    return 0;
+  if (!findEntry(handle, header.count, found, named(type, entry->number))) return 0;
 
   int32_t data = DTELL(handle);
   int32_t end = DSEEK(handle, 0, 2);

@@ -118,6 +118,8 @@ struct Unused {
   void (*prepare)(const std::filesystem::path& file);
 };
 
+void PrintTo(const Unused& c, std::ostream* os) { *os << c.name; }
+
 const Unused UNUSED[] = {
     {"missing", [](const std::filesystem::path&) {}},
     {"read_only",

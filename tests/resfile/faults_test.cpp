@@ -17,6 +17,8 @@ struct FaultCase {
   uint16_t keep;  // bytes the failing call still moves
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 const FaultCase FAULTS[] = {
     {"failed_write", Direction::Write, 0},
     {"short_write", Direction::Write, 1},

@@ -27,6 +27,8 @@ struct RefusedOpen {
   void (*prepare)(const std::filesystem::path& path);
 };
 
+void PrintTo(const RefusedOpen& c, std::ostream* os) { *os << c.name; }
+
 const RefusedOpen REFUSED[] = {
     {"missing", [](const std::filesystem::path&) {}},
     {"read_only",
@@ -131,6 +133,8 @@ struct InjectedCase {
   uint16_t keep;
   uint16_t expected;
 };
+
+void PrintTo(const InjectedCase& c, std::ostream* os) { *os << c.name; }
 
 const InjectedCase INJECTED[] = {
     {"failed_write", true, 0, 0},

@@ -28,6 +28,8 @@ Bytes header(const char* signature, std::size_t length) {
   return b;
 }
 
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
 const OpenCase OPENS[] = {
     {"empty_file", [] { return Bytes{}; }, false},
     {"signature_only", [] { return header("MERORSRC", 8); }, false},
@@ -107,6 +109,8 @@ struct LookupCase {
   uint32_t number;
   int found;  // index in CHAIN, or -1
 };
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 
 const LookupCase LOOKUPS[] = {
     {"first_of_two_with_the_same_type_and_number", "TEXT", 1, 0},

@@ -1,0 +1,158 @@
+// The settings pages in a real terminal: a change saved into TOV.EXE, the colour editor's
+// box and colours, and the line editor's cursor shapes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "harness.h"
+#include "tmux_driver.h"
+
+namespace tov::test {
+namespace {
+
+std::string installerThenExit() { return shellQuote(installerPath()) + "; echo \"[exit $?]\""; }
+
+std::string fileText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool waitForInFile(const std::filesystem::path& p, const std::string& text) {
+  for (int i = 0; i < 100; ++i) {
+    if (fileText(p).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+std::string trimmed(const std::string& row) { return row.substr(0, row.find_last_not_of(' ') + 1); }
+
+std::string repeated(const std::string& glyph, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += glyph;
+  return s;
+}
+
+const std::string BLACKONGREY = "\x1b[30m\x1b[47m";
+const std::string GREYONBLACK = "\x1b[37m\x1b[40m";
+
+TEST(PagesEndToEnd, DisplayTypeChangeReachesExactlyItsByteInTovExe) {
+  Installation inst;
+  fixtures::Bytes expected = inst.exeBytes();
+  expected[std::size_t(BLOCKOFFSET) + 18] = 7;  // VGA (2) steps on to HERCULES (7)
+  Tmux t(inst.dir.path(), installerThenExit());
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+
+  t.send({"F1"});
+  ASSERT_TRUE(t.waitFor("RUN TIME DEFAULTS")) << t.capture();
+  t.send({"Down", "Down"});
+  ASSERT_TRUE(t.waitFor("Display type: VGA")) << t.capture();
+  t.send({"Enter"});
+  ASSERT_TRUE(t.waitFor("Display type: HERCULES")) << t.capture();
+  std::vector<std::string> rows = t.lines(true);
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_NE(rows[3].find(BLACKONGREY + "              Display type:" + GREYONBLACK + " HERCULES"),
+            std::string::npos)
+      << rows[3];
+
+  t.send({"F10"});
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+  t.send({"F10"});
+  ASSERT_TRUE(t.waitFor("[exit 0]")) << t.capture();
+  EXPECT_NE(t.capture().find("TOV.EXE updated."), std::string::npos);
+  EXPECT_EQ(inst.exeBytes(), expected);
+}
+
+TEST(PagesEndToEnd, ColourEditorDrawsItsBoxAndSamplesThenGivesThePageBack) {
+  Installation inst;
+  fixtures::Bytes before = inst.exeBytes();
+  Tmux t(inst.dir.path(), installerThenExit());
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+  t.send({"F1"});
+  ASSERT_TRUE(t.waitFor("RUN TIME DEFAULTS")) << t.capture();
+  std::vector<std::string> page = t.lines();
+
+  t.send({"F1"});
+  ASSERT_TRUE(t.waitFor("F10 to use these colours")) << t.capture();
+  std::vector<std::string> rows = t.lines();
+  ASSERT_GE(rows.size(), 25u);
+  // Columns 1 to 14 are the page's own (plain ASCII), so the box starts at byte 14.
+  EXPECT_EQ(rows[4].substr(14), "┌" + repeated("─", 49) + "┐" + std::string(15, ' '));
+  EXPECT_EQ(rows[19].substr(14), "└" + repeated("─", 49) + "┘" + std::string(15, ' '));
+  for (int row = 5; row <= 18; ++row) {
+    EXPECT_EQ(rows[std::size_t(row)].substr(14, 3), "│") << row;
+    EXPECT_EQ(rows[std::size_t(row)].substr(14 + 3 + 49, 3), "│") << row;
+  }
+  // The samples in the colour preset: yellow, white, cyan on blue; blue on grey.
+  std::vector<std::string> coloured = t.lines(true);
+  EXPECT_NE(coloured[5].find("\x1b[93m\x1b[44m  Normal text - menu items and file names    " +
+                             GREYONBLACK),
+            std::string::npos)
+      << coloured[5];
+  EXPECT_NE(coloured[6].find("\x1b[97m\x1b[44m  Bright text - borders"), std::string::npos);
+  EXPECT_NE(coloured[7].find("\x1b[34m\x1b[47m Inverse text - boxes and selectors"), std::string::npos);
+  EXPECT_NE(coloured[8].find("\x1b[96m\x1b[44m     Dim text - messages"), std::string::npos);
+
+  t.send({"F5"});  // blue background to green; inverse text blue to green
+  ASSERT_TRUE(t.waitFor("Normal text")) << t.capture();
+  for (int i = 0; i < 50 && t.lines(true)[5].find("\x1b[42m") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  coloured = t.lines(true);
+  EXPECT_NE(coloured[5].find("\x1b[93m\x1b[42m  Normal text"), std::string::npos) << coloured[5];
+  EXPECT_NE(coloured[7].find("\x1b[32m\x1b[47m Inverse text"), std::string::npos) << coloured[7];
+
+  t.send({"F9"});
+  for (int i = 0; i < 50 && t.capture().find("F10 to use these colours") != std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(t.lines(), page);
+
+  t.send({"F10"});
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+  t.send({"F9"});
+  ASSERT_TRUE(t.waitFor("[exit 0]")) << t.capture();
+  EXPECT_EQ(inst.exeBytes(), before);
+}
+
+// The terminal is asked for a steady underline (small) when the editor opens and for a
+// steady block (big) on Insert; the log of what the installer wrote shows both.
+TEST(PagesEndToEnd, LineEditorShowsTheSmallCursorAndInsertTheBigOne) {
+  Installation inst;
+  std::filesystem::path log = inst.dir / "typescript";
+  Tmux t(inst.dir.path(), "script -q -f -e -c " + shellQuote(installerPath()) + " " +
+                              shellQuote(log.string()) + "; echo \"[exit $?]\"");
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+  t.send({"F1"});
+  ASSERT_TRUE(t.waitFor("RUN TIME DEFAULTS")) << t.capture();
+  EXPECT_FALSE(t.cursor().visible);
+
+  t.send({"Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("Memory overhead (Kbytes): 64_")) << t.capture();
+  Tmux::Cursor c = t.cursor();
+  EXPECT_TRUE(c.visible);
+  EXPECT_EQ(c.x, 33);  // column 34: behind "64" at column 32
+  EXPECT_EQ(c.y, 5);
+  ASSERT_TRUE(waitForInFile(log, "\x1b[4 q")) << "small cursor asked for";
+  EXPECT_EQ(fileText(log).find("\x1b[2 q"), std::string::npos) << "no big cursor yet";
+
+  t.send({"Insert"});
+  ASSERT_TRUE(waitForInFile(log, "\x1b[2 q")) << "big cursor asked for on Insert";
+  EXPECT_GT(fileText(log).find("\x1b[2 q"), fileText(log).find("\x1b[4 q"));
+  c = t.cursor();
+  EXPECT_TRUE(c.visible);
+  EXPECT_EQ(c.x, 33);
+
+  t.send({"Escape", "1", "2", "8", "Enter"});
+  ASSERT_TRUE(t.waitFor("Memory overhead (Kbytes): 128")) << t.capture();
+  EXPECT_FALSE(t.cursor().visible);
+  t.send({"F10"});
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+  t.send({"F9"});
+  ASSERT_TRUE(t.waitFor("[exit 0]")) << t.capture();
+  EXPECT_EQ(trimmed(t.lines().front()), "Aborted");
+}
+
+}  // namespace
+}  // namespace tov::test

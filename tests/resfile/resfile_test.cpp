@@ -135,7 +135,9 @@ TEST_P(Lookups, FindTheFirstMatchAndStandAtItsData) {
   ASSERT_EQ(GETRF(file.handle, c.type, c.number, &e), c.found >= 0 ? 1 : 0);
   if (c.found < 0) return;
   const Resource& r = CHAIN[std::size_t(c.found)];
-  EXPECT_EQ(std::memcmp(e.type, r.type.data(), 4), 0);
+  char type[4] = {};
+  std::memcpy(type, r.type.data(), std::min<std::size_t>(4, r.type.size()));
+  EXPECT_EQ(std::memcmp(e.type, type, 4), 0);
   EXPECT_EQ(e.number, r.number);
   EXPECT_EQ(e.size, r.data.size());
   EXPECT_EQ(DTELL(file.handle), int32_t(entryOffset(CHAIN, std::size_t(c.found)) + 10));

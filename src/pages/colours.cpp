@@ -90,10 +90,8 @@ bool change(Attributes& a, KEYCODE k) {
       a.inverse = nextLowColour(a.inverse);
       break;
     case key::F9:
-    case key::F10:
-      return false;
-    default:
-      break;
+    case key::F10: return false;
+    default: break;
   }
   return true;
 }
@@ -105,8 +103,8 @@ void EDITCOLOURS() {
       GETSCREENTEXT(LEFT - 1, TOP - 1, RIGHT - LEFT + 1, BOTTOM - TOP + 1));
   if (beneath == nullptr) return;
 
-  Attributes a{THECONFIG[cfg::NORMALATTR], THECONFIG[cfg::INVERSEATTR],
-               THECONFIG[cfg::BRIGHTATTR], THECONFIG[cfg::DIMATTR]};
+  Attributes a{THECONFIG[cfg::NORMALATTR], THECONFIG[cfg::INVERSEATTR], THECONFIG[cfg::BRIGHTATTR],
+               THECONFIG[cfg::DIMATTR]};
   drawBox();
   KEYCODE k;
   do {

@@ -12,7 +12,7 @@ namespace tov {
 
 // A text shown on a page: a replaceable text slot, or a literal built into the page.
 struct PageText {
-  int slot = -1;                // text number, or -1 for the literal
+  int slot = -1;  // text number, or -1 for the literal
   const char* literal = nullptr;
 };
 constexpr PageText slotNumber(int number) { return {number, nullptr}; }
@@ -53,8 +53,8 @@ struct FieldDef {
   int16_t row = 0;
   PageText label{};
   FieldKind kind = FieldKind::Flag;
-  std::size_t offset = 0;     // first byte in the block
-  std::size_t bytes = 2;      // bytes it spans (a flag owns only its bits of them)
+  std::size_t offset = 0;  // first byte in the block
+  std::size_t bytes = 2;   // bytes it spans (a flag owns only its bits of them)
   // Flag: the bits Enter flips, how the value is told, and the texts for off and on.
   // Colours: the texts for the colour preset, the monochrome preset and a custom set.
   uint16_t bit = 0;
@@ -79,24 +79,40 @@ constexpr int16_t entryColumn(const FieldDef& f) { return int16_t(f.column + 28)
 constexpr FieldDef colourField(const char* name, int16_t row, PageText label, std::size_t offset,
                                std::array<PageText, 3> texts) {
   FieldDef f;
-  f.name = name; f.row = row; f.label = label; f.kind = FieldKind::Colours;
-  f.offset = offset; f.bytes = 4; f.texts = texts;
+  f.name = name;
+  f.row = row;
+  f.label = label;
+  f.kind = FieldKind::Colours;
+  f.offset = offset;
+  f.bytes = 4;
+  f.texts = texts;
   return f;
 }
 
 constexpr FieldDef choiceField(const char* name, int16_t row, PageText label, std::size_t offset,
                                ChoiceRule rule, std::span<const Choice> choices) {
   FieldDef f;
-  f.name = name; f.row = row; f.label = label; f.kind = FieldKind::Choice;
-  f.offset = offset; f.rule = rule; f.choices = choices;
+  f.name = name;
+  f.row = row;
+  f.label = label;
+  f.kind = FieldKind::Choice;
+  f.offset = offset;
+  f.rule = rule;
+  f.choices = choices;
   return f;
 }
 
 constexpr FieldDef flagField(const char* name, int16_t row, PageText label, std::size_t offset,
                              uint16_t bit, FlagTest shownBy, PageText off, PageText on) {
   FieldDef f;
-  f.name = name; f.row = row; f.label = label; f.kind = FieldKind::Flag;
-  f.offset = offset; f.bit = bit; f.shownBy = shownBy; f.texts = {off, on, PageText{}};
+  f.name = name;
+  f.row = row;
+  f.label = label;
+  f.kind = FieldKind::Flag;
+  f.offset = offset;
+  f.bit = bit;
+  f.shownBy = shownBy;
+  f.texts = {off, on, PageText{}};
   return f;
 }
 
@@ -104,8 +120,15 @@ constexpr FieldDef numberField(const char* name, int16_t row, PageText label, st
                                int16_t low, int16_t high, bool minusOne,
                                NumberShow show = NumberShow::Signed) {
   FieldDef f;
-  f.name = name; f.row = row; f.label = label; f.kind = FieldKind::Number;
-  f.offset = offset; f.low = low; f.high = high; f.minusOne = minusOne; f.show = show;
+  f.name = name;
+  f.row = row;
+  f.label = label;
+  f.kind = FieldKind::Number;
+  f.offset = offset;
+  f.low = low;
+  f.high = high;
+  f.minusOne = minusOne;
+  f.show = show;
   f.width = 3;
   return f;
 }
@@ -113,16 +136,27 @@ constexpr FieldDef numberField(const char* name, int16_t row, PageText label, st
 constexpr FieldDef gammaField(const char* name, int16_t row, PageText label, std::size_t offset,
                               int16_t low, int16_t high) {
   FieldDef f;
-  f.name = name; f.row = row; f.label = label; f.kind = FieldKind::Gamma;
-  f.offset = offset; f.low = low; f.high = high; f.width = 4;  // one digit, point, two digits
+  f.name = name;
+  f.row = row;
+  f.label = label;
+  f.kind = FieldKind::Gamma;
+  f.offset = offset;
+  f.low = low;
+  f.high = high;
+  f.width = 4;  // one digit, point, two digits
   return f;
 }
 
 constexpr FieldDef textField(const char* name, int16_t row, PageText label, FieldKind kind,
                              std::size_t offset, std::size_t bytes, int16_t width) {
   FieldDef f;
-  f.name = name; f.row = row; f.label = label; f.kind = kind;
-  f.offset = offset; f.bytes = bytes; f.width = width;
+  f.name = name;
+  f.row = row;
+  f.label = label;
+  f.kind = kind;
+  f.offset = offset;
+  f.bytes = bytes;
+  f.width = width;
   return f;
 }
 

@@ -71,7 +71,9 @@ void runFieldPage(const FieldPage& page) {
     showField(page.fields[std::size_t(current)], ATTRPLAIN);
     switch (k) {
       case key::Enter: editField(page.fields[std::size_t(current)]); break;
-      case key::F1: if (page.onF1 != nullptr) page.onF1(current); break;
+      case key::F1:
+        if (page.onF1 != nullptr) page.onF1(current);
+        break;
       case key::Up: current = current == 0 ? last : current - 1; break;
       case key::Down: current = current == last ? 0 : current + 1; break;
       case key::Home: current = 0; break;

@@ -10,7 +10,7 @@ namespace tov {
 
 struct FieldPage {
   std::span<const FieldDef> fields;
-  int pageName;                   // text number of the title shown at column 52
+  int pageName;                         // text number of the title shown at column 52
   void (*onF1)(int current) = nullptr;  // null: F1 does nothing on the page
 };
 

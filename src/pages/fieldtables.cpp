@@ -7,26 +7,32 @@ namespace tov {
 namespace {
 
 // Value texts, printed exactly as they stand.
-constexpr Choice MEMORYTYPES[] = {
-    {1, " VIRTUAL             "}, {2, " EXTENDED            "}, {3, " EXPANDED            "},
-    {4, " EXTENDED OR VIRTUAL "}, {5, " EXPANDED OR VIRTUAL "}};
+constexpr Choice MEMORYTYPES[] = {{1, " VIRTUAL             "},
+                                  {2, " EXTENDED            "},
+                                  {3, " EXPANDED            "},
+                                  {4, " EXTENDED OR VIRTUAL "},
+                                  {5, " EXPANDED OR VIRTUAL "}};
 // Listed in the order Enter steps through them.
-constexpr Choice DISPLAYTYPES[] = {
-    {0, " AUTODETECT         "}, {1, " CGA                "}, {3, " EGA                "},
-    {2, " VGA                "}, {7, " HERCULES           "}, {255, " SUPER VGA & OTHERS "}};
+constexpr Choice DISPLAYTYPES[] = {{0, " AUTODETECT         "}, {1, " CGA                "},
+                                   {3, " EGA                "}, {2, " VGA                "},
+                                   {7, " HERCULES           "}, {255, " SUPER VGA & OTHERS "}};
 constexpr Choice PRINTERPORTS[] = {{0, " LPT1 "}, {1, " LPT2 "}, {2, " LPT3 "}};
-constexpr Choice PRINTDITHERS[] = {
-    {0, " BAYER                "}, {1, " FLOYD UNIDIRECTIONAL "}, {2, " FLOYD BIDIRECTIONAL  "},
-    {3, " BURKES UNIDIRECTIONAL"}, {4, " BURKES BIDIRECTIONAL "}, {5, " STUCKI UNIDIRECTIONAL"},
-    {6, " STUCKI BIDIRECTIONAL "}};
+constexpr Choice PRINTDITHERS[] = {{0, " BAYER                "}, {1, " FLOYD UNIDIRECTIONAL "},
+                                   {2, " FLOYD BIDIRECTIONAL  "}, {3, " BURKES UNIDIRECTIONAL"},
+                                   {4, " BURKES BIDIRECTIONAL "}, {5, " STUCKI UNIDIRECTIONAL"},
+                                   {6, " STUCKI BIDIRECTIONAL "}};
 constexpr Choice ORIENTATIONS[] = {{0, " LANDSCAPE"}, {1, " PORTRAIT "}};
 // A space before and after each resolution.
-constexpr Choice VIEWRESOLUTIONS[] = {
-    {0, " UNLIMITED   "}, {1, " 640 X 480   "}, {2, " 800 X 600   "}, {3, " 1024 X 768  "},
-    {4, " 1280 X 1024 "}};
-constexpr Choice TIFFCOMPRESSIONS[] = {
-    {0, " NONE NONE NONE  "}, {1, " PBITS PBITS NONE"}, {2, " LZW LZW NONE    "},
-    {3, " LZW LZW LZW     "}, {4, " GRP4 LZW LZW    "}};
+constexpr Choice VIEWRESOLUTIONS[] = {{0, " UNLIMITED   "},
+                                      {1, " 640 X 480   "},
+                                      {2, " 800 X 600   "},
+                                      {3, " 1024 X 768  "},
+                                      {4, " 1280 X 1024 "}};
+constexpr Choice TIFFCOMPRESSIONS[] = {{0, " NONE NONE NONE  "},
+                                       {1, " PBITS PBITS NONE"},
+                                       {2, " LZW LZW NONE    "},
+                                       {3, " LZW LZW LZW     "},
+                                       {4, " GRP4 LZW LZW    "}};
 constexpr Choice CATALOGDITHERS[] = {
     {0, " NONE            "}, {1, " COLOUR BAYER    "}, {2, " DIFFUSED        "}};
 
@@ -38,12 +44,13 @@ constexpr int16_t rowOf(int index) { return int16_t(index + 2); }
 
 // A print option: one bit of PRINTOPTIONS, shown on or off.
 constexpr FieldDef printOption(const char* name, int index, uint16_t bit) {
-  return flagField(name, rowOf(index), runtimeLabel(index), cfg::PRINTOPTIONS, bit,
-                   FlagTest::Bit, OFF, ON);
+  return flagField(name, rowOf(index), runtimeLabel(index), cfg::PRINTOPTIONS, bit, FlagTest::Bit,
+                   OFF, ON);
 }
 // A run-time switch word: shown on while non-zero, Enter flips its lowest bit.
 constexpr FieldDef runtimeSwitch(const char* name, int index, std::size_t offset) {
-  return flagField(name, rowOf(index), runtimeLabel(index), offset, 0x0001, FlagTest::Word, OFF, ON);
+  return flagField(name, rowOf(index), runtimeLabel(index), offset, 0x0001, FlagTest::Word, OFF,
+                   ON);
 }
 
 }  // namespace
@@ -51,18 +58,23 @@ constexpr FieldDef runtimeSwitch(const char* name, int index, std::size_t offset
 const std::array<FieldDef, RUNTIMEFIELDCOUNT> FIELDS = {
     colourField("screen-colours", rowOf(0), runtimeLabel(0), cfg::NORMALATTR,
                 {slotNumber(IMSG9), slotNumber(IMSG10), slotNumber(IMSG11)}),
-    choiceField("memory-type", rowOf(1), runtimeLabel(1), cfg::MEMORYTYPE, ChoiceRule::Step, MEMORYTYPES),
-    choiceField("display-type", rowOf(2), runtimeLabel(2), cfg::DISPLAYTYPE, ChoiceRule::Cycle, DISPLAYTYPES),
-    choiceField("printer-port", rowOf(3), runtimeLabel(3), cfg::PRINTERPORT, ChoiceRule::Cycle, PRINTERPORTS),
+    choiceField("memory-type", rowOf(1), runtimeLabel(1), cfg::MEMORYTYPE, ChoiceRule::Step,
+                MEMORYTYPES),
+    choiceField("display-type", rowOf(2), runtimeLabel(2), cfg::DISPLAYTYPE, ChoiceRule::Cycle,
+                DISPLAYTYPES),
+    choiceField("printer-port", rowOf(3), runtimeLabel(3), cfg::PRINTERPORT, ChoiceRule::Cycle,
+                PRINTERPORTS),
     numberField("memory-overhead", rowOf(4), runtimeLabel(4), cfg::MEMORYOVERHEAD, 16, 256, false,
                 NumberShow::Unsigned),
     // Written on as 0xFFFF: Enter turns the whole word over.
     flagField("colour-postscript", rowOf(5), runtimeLabel(5), cfg::COLOURPOSTSCRIPT, 0xFFFF,
               FlagTest::Word, OFF, ON),
-    choiceField("print-dither", rowOf(6), runtimeLabel(6), cfg::PRINTDITHER, ChoiceRule::Step, PRINTDITHERS),
-    choiceField("postscript-orientation", rowOf(7), runtimeLabel(7), cfg::PSORIENTATION, ChoiceRule::Cycle,
-                ORIENTATIONS),
-    numberField("dither-brightness", rowOf(8), runtimeLabel(8), cfg::DITHERBRIGHTNESS, 0, 256, true),
+    choiceField("print-dither", rowOf(6), runtimeLabel(6), cfg::PRINTDITHER, ChoiceRule::Step,
+                PRINTDITHERS),
+    choiceField("postscript-orientation", rowOf(7), runtimeLabel(7), cfg::PSORIENTATION,
+                ChoiceRule::Cycle, ORIENTATIONS),
+    numberField("dither-brightness", rowOf(8), runtimeLabel(8), cfg::DITHERBRIGHTNESS, 0, 256,
+                true),
     numberField("dither-contrast", rowOf(9), runtimeLabel(9), cfg::DITHERCONTRAST, 0, 256, true),
     printOption("print-filenames", 10, 0x0001),
     printOption("print-dates", 11, 0x0002),
@@ -72,8 +84,8 @@ const std::array<FieldDef, RUNTIMEFIELDCOUNT> FIELDS = {
     gammaField("display-gamma", rowOf(15), runtimeLabel(15), cfg::DISPLAYGAMMA, 20, 200),
     runtimeSwitch("filename-underbars", 16, cfg::UNDERBARS),
     runtimeSwitch("prompt-destination", 17, cfg::PROMPTDEST),
-    choiceField("max-view-resolution", rowOf(18), runtimeLabel(18), cfg::MAXVIEWRES, ChoiceRule::Cycle,
-                VIEWRESOLUTIONS),
+    choiceField("max-view-resolution", rowOf(18), runtimeLabel(18), cfg::MAXVIEWRES,
+                ChoiceRule::Cycle, VIEWRESOLUTIONS),
     textField("application-path", rowOf(19), runtimeLabel(19), FieldKind::Path, cfg::APPPATH,
               cfg::APPPATHSIZE, 48),
     textField("drive-map", rowOf(20), runtimeLabel(20), FieldKind::DriveMap, cfg::DRIVEMAP,
@@ -92,7 +104,8 @@ constexpr FieldDef formatOption(const char* name, int index, std::size_t offset,
                    setMeansNo ? YES : NO, setMeansNo ? NO : YES);
 }
 // A format switch word: yes while non-zero, Enter flips its lowest bit.
-constexpr FieldDef formatSwitch(const char* name, int index, const char* label, std::size_t offset) {
+constexpr FieldDef formatSwitch(const char* name, int index, const char* label,
+                                std::size_t offset) {
   return flagField(name, rowOf(index), literal(label), offset, 0x0001, FlagTest::Word, NO, YES);
 }
 constexpr FieldDef formatNumber(const char* name, int index, const char* label, std::size_t offset,
@@ -106,8 +119,8 @@ const std::array<FieldDef, FORMATFIELDCOUNT> FORMATFIELDS = {
     formatOption("macpaint-header", 0, cfg::MACPAINTOPTIONS, 0x0001),
     formatOption("iff-compression", 1, cfg::IFFOPTIONS, 0x0001, true),
     formatOption("eps-preview", 2, cfg::EPSOPTIONS, 0x0080),
-    choiceField("tiff-compression", rowOf(3), formatLabel(3), cfg::TIFFCOMPRESSION, ChoiceRule::Step,
-                TIFFCOMPRESSIONS),
+    choiceField("tiff-compression", rowOf(3), formatLabel(3), cfg::TIFFCOMPRESSION,
+                ChoiceRule::Step, TIFFCOMPRESSIONS),
     formatOption("tiff-greyscale-expansion", 4, cfg::TIFFOPTIONS, 0x0040),
     flagField("tiff-colour", rowOf(5), formatLabel(5), cfg::TIFFOPTIONS, 0x0008, FlagTest::Bit,
               slotNumber(IMSG16), slotNumber(IMSG17)),
@@ -116,17 +129,23 @@ const std::array<FieldDef, FORMATFIELDCOUNT> FORMATFIELDS = {
               literal(" GIF89a"), literal(" GIF87a")),
     flagField("targa-bits", rowOf(8), formatLabel(8), cfg::TARGAOPTIONS, 0x2000, FlagTest::Bit,
               literal(" 24"), literal(" 16")),
-    formatNumber("halftone-brightness", 9, " Print halftone brightness:", cfg::HALFTONEBRIGHTNESS, 0, 256),
-    formatNumber("halftone-contrast", 10, "   Print halftone contrast:", cfg::HALFTONECONTRAST, 0, 256),
+    formatNumber("halftone-brightness", 9, " Print halftone brightness:", cfg::HALFTONEBRIGHTNESS,
+                 0, 256),
+    formatNumber("halftone-contrast", 10, "   Print halftone contrast:", cfg::HALFTONECONTRAST, 0,
+                 256),
     formatNumber("jpeg-quality", 11, "              JPEG quality:", cfg::JPEGQUALITY, 0, 256),
     formatSwitch("jpeg-dither", 12, "       JPEG dither on read:", cfg::JPEGDITHER),
     formatSwitch("jpeg-read-rgb", 13, "             JPEG read RGB:", cfg::JPEGREADRGB),
-    formatNumber("catalog-landscape-width", 14, "   Catalog landscape width:", cfg::CATLANDSCAPEWIDTH, 96, 192),
-    formatNumber("catalog-landscape-depth", 15, "   Catalog landscape depth:", cfg::CATLANDSCAPEDEPTH, 96, 192),
-    formatNumber("catalog-portrait-width", 16, "    Catalog portrait width:", cfg::CATPORTRAITWIDTH, 96, 192),
-    formatNumber("catalog-portrait-depth", 17, "    Catalog portrait depth:", cfg::CATPORTRAITDEPTH, 96, 192),
-    choiceField("dither-catalogs", rowOf(18), literal("           Dither catalogs:"), cfg::DITHERCATALOGS,
-                ChoiceRule::Step, CATALOGDITHERS),
+    formatNumber("catalog-landscape-width", 14,
+                 "   Catalog landscape width:", cfg::CATLANDSCAPEWIDTH, 96, 192),
+    formatNumber("catalog-landscape-depth", 15,
+                 "   Catalog landscape depth:", cfg::CATLANDSCAPEDEPTH, 96, 192),
+    formatNumber("catalog-portrait-width", 16, "    Catalog portrait width:", cfg::CATPORTRAITWIDTH,
+                 96, 192),
+    formatNumber("catalog-portrait-depth", 17, "    Catalog portrait depth:", cfg::CATPORTRAITDEPTH,
+                 96, 192),
+    choiceField("dither-catalogs", rowOf(18), literal("           Dither catalogs:"),
+                cfg::DITHERCATALOGS, ChoiceRule::Step, CATALOGDITHERS),
     formatSwitch("catalogs-3d", 19, "Three-dimensional catalogs:", cfg::CATALOGS3D),
     formatSwitch("relaxed-uue", 20, "      Relaxed UUE decoding:", cfg::RELAXEDUUE),
     formatNumber("png-compression", 21, "           PNG compression:", cfg::PNGCOMPRESSION, 1, 9),

@@ -117,11 +117,9 @@ std::string fieldValueText(const FieldDef& f, const CONFIGBLOCK& block) {
     case FieldKind::Number:
       if (f.show == NumberShow::Unsigned) return format(" %u", word);
       return format(" %d", int16_t(word));
-    case FieldKind::Gamma:
-      return " " + gammaText(int16_t(word)) + "    ";
+    case FieldKind::Gamma: return " " + gammaText(int16_t(word)) + "    ";
     case FieldKind::Path:
-    case FieldKind::DriveMap:
-      return " " + std::string(storedText(block, f));
+    case FieldKind::DriveMap: return " " + std::string(storedText(block, f));
   }
   return {};
 }
@@ -131,10 +129,8 @@ bool isTyped(const FieldDef& f) {
     case FieldKind::Number:
     case FieldKind::Gamma:
     case FieldKind::Path:
-    case FieldKind::DriveMap:
-      return true;
-    default:
-      return false;
+    case FieldKind::DriveMap: return true;
+    default: return false;
   }
 }
 
@@ -166,22 +162,17 @@ void stepField(const FieldDef& f, CONFIGBLOCK& block) {
     case FieldKind::Flag:
       setWordAt(block, f.offset, uint16_t(wordAt(block, f.offset) ^ f.bit));
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
 std::string fieldEntryText(const FieldDef& f, const CONFIGBLOCK& block) {
   switch (f.kind) {
-    case FieldKind::Number:
-      return format("%d", int16_t(wordAt(block, f.offset)));
-    case FieldKind::Gamma:
-      return gammaText(int16_t(wordAt(block, f.offset)));
+    case FieldKind::Number: return format("%d", int16_t(wordAt(block, f.offset)));
+    case FieldKind::Gamma: return gammaText(int16_t(wordAt(block, f.offset)));
     case FieldKind::Path:
-    case FieldKind::DriveMap:
-      return std::string(storedText(block, f));
-    default:
-      return {};
+    case FieldKind::DriveMap: return std::string(storedText(block, f));
+    default: return {};
   }
 }
 
@@ -193,8 +184,7 @@ bool fieldAccepts(const FieldDef& f, long value) {
     case FieldKind::Choice:
       return std::any_of(f.choices.begin(), f.choices.end(),
                          [value](const Choice& c) { return c.value == value; });
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -222,8 +212,7 @@ EntryResult enterFieldText(const FieldDef& f, std::string_view typed, CONFIGBLOC
     case FieldKind::DriveMap:
       if (typed.empty()) return EntryResult::Unchanged;
       return storeText(block, f, upperCase(typed)) ? EntryResult::Stored : EntryResult::Refused;
-    default:
-      return EntryResult::Refused;
+    default: return EntryResult::Refused;
   }
 }
 

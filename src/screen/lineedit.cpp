@@ -37,9 +37,15 @@ class LineEditor {
       case key::Enter: return false;
       case key::Esc: clear(); break;
       case key::Backspace: backspace(); break;
-      case key::Delete: if (pos_ < length_) removeAt(pos_); break;
-      case key::Left: if (pos_ > 0) stepLeft(1), --pos_; break;
-      case key::Right: if (pos_ < length_) moveRightTo(pos_ + 1); break;
+      case key::Delete:
+        if (pos_ < length_) removeAt(pos_);
+        break;
+      case key::Left:
+        if (pos_ > 0) stepLeft(1), --pos_;
+        break;
+      case key::Right:
+        if (pos_ < length_) moveRightTo(pos_ + 1);
+        break;
       case key::Home: stepLeft(pos_), pos_ = 0; break;
       case key::End: moveRightTo(length_); break;
       case key::Insert: toggleMode(); break;

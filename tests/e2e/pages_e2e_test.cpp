@@ -93,7 +93,8 @@ TEST(PagesEndToEnd, ColourEditorDrawsItsBoxAndSamplesThenGivesThePageBack) {
             std::string::npos)
       << coloured[5];
   EXPECT_NE(coloured[6].find("\x1b[97m\x1b[44m  Bright text - borders"), std::string::npos);
-  EXPECT_NE(coloured[7].find("\x1b[34m\x1b[47m Inverse text - boxes and selectors"), std::string::npos);
+  EXPECT_NE(coloured[7].find("\x1b[34m\x1b[47m Inverse text - boxes and selectors"),
+            std::string::npos);
   EXPECT_NE(coloured[8].find("\x1b[96m\x1b[44m     Dim text - messages"), std::string::npos);
 
   t.send({"F5"});  // blue background to green; inverse text blue to green

@@ -66,7 +66,8 @@ const ColourCase CASES[] = {
     {"blink_kept_by_f1", {0x8F, 0x70, 0x0F, 0x01}, {F1, F10}, {0x80, 0x70, 0x0F, 0x01}},
     {"blink_kept_by_f5", {0x8F, 0xF7, 0x0F, 0x01}, {F5, F10}, {0x9F, 0xF0, 0x1F, 0x11}},
     {"f9_keeps_the_block", PRESET, {F1, F2, F3, F4, F5, F9}, PRESET},
-    {"other_keys_change_nothing", PRESET, {key::Enter, key::Esc, 'a', key::F6, key::Up, F10}, PRESET},
+    {"other_keys_change_nothing", PRESET, {key::Enter, key::Esc, 'a', key::F6, key::Up, F10},
+     PRESET},
 };
 
 class ColourEditor : public testing::TestWithParam<ColourCase> {};

@@ -67,7 +67,9 @@ struct EntryCase {
   const char* typed;
   EntryResult result;
 };
-void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.field << " <- \"" << c.typed << "\""; }
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.field << " <- \"" << c.typed << "\"";
+}
 
 const std::string PATH48(48, 'p');
 
@@ -94,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"display-gamma", "1e308", EntryResult::Refused},
                     EntryCase{"display-gamma", "-inf", EntryResult::Refused},
                     EntryCase{"application-path", PATH48.c_str(), EntryResult::Stored},
-                    EntryCase{"application-path", "this one is far too long for the forty-eight places",
+                    EntryCase{"application-path",
+                              "this one is far too long for the forty-eight places",
                               EntryResult::Refused},
                     EntryCase{"drive-map", "abcdefghijklmnopqrstuvwxyz!", EntryResult::Refused},
                     EntryCase{"display-type", "2", EntryResult::Refused},

@@ -73,7 +73,8 @@ TEST_P(PageLayout, DrawsTitleStatusAndEveryFieldOnEntry) {
 
   std::span<const Expected> rows = page == Page::Runtime ? std::span<const Expected>(RUNTIME_ROWS)
                                                           : std::span<const Expected>(FORMAT_ROWS);
-  std::string title = page == Page::Runtime ? "RUN TIME DEFAULTS         " : "FORMAT/PROCESS DEFAULTS   ";
+  std::string title =
+      page == Page::Runtime ? "RUN TIME DEFAULTS         " : "FORMAT/PROCESS DEFAULTS   ";
   EXPECT_EQ(f.row(1), pad(pad("   TOV installer version 7.0", 51) + title));
   EXPECT_EQ(f.row(25), pad("   \x17 to move \x11\xC4\xD9 edits, F10 ends"));
   for (int column = 1; column <= 80; ++column) {
@@ -136,7 +137,8 @@ TEST_P(PageMoves, CurrentFieldFollowsTheKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pages, PageMoves, testing::Combine(testing::Values(Page::Runtime, Page::Formats), testing::ValuesIn(MOVES)),
+    Pages, PageMoves,
+    testing::Combine(testing::Values(Page::Runtime, Page::Formats), testing::ValuesIn(MOVES)),
     [](const auto& info) {
       return std::string(pageName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
     });

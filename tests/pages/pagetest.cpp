@@ -39,7 +39,9 @@ std::vector<KEYCODE> entry(std::string_view text) {
   return keys;
 }
 
-std::vector<KEYCODE> repeat(KEYCODE k, int times) { return std::vector<KEYCODE>(std::size_t(times), k); }
+std::vector<KEYCODE> repeat(KEYCODE k, int times) {
+  return std::vector<KEYCODE>(std::size_t(times), k);
+}
 
 std::string pad(std::string text, std::size_t width) {
   text.resize(width, ' ');

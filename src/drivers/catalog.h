@@ -9,7 +9,7 @@
 
 namespace tov {
 
-constexpr int CATALOGNAMESIZE = 42;  // 41 characters and a zero byte
+constexpr int CATALOGNAMESIZE = 42;          // 41 characters and a zero byte
 constexpr uint32_t NONENUMBER = 0xFFFFFFFF;  // a number ADDRF never stores
 
 struct CATALOGENTRY {

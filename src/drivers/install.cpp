@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::size_t largestIdentify() {
   std::size_t largest = 0;
-  for (const DriverKind* kind : DRIVERKINDS) largest = std::max<std::size_t>(largest, kind->identifyBytes());
+  for (const DriverKind* kind : DRIVERKINDS)
+    largest = std::max<std::size_t>(largest, kind->identifyBytes());
   return largest;
 }
 

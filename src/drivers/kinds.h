@@ -32,17 +32,17 @@ struct ListLayout {
 
 struct DriverKind {
   Kind kind;
-  std::string_view label;        // "display", "printer", "scanner"
-  const char* catalogFile;       // the catalog's bare file name
-  int* catalogHandle;            // DRIVERSFH, PRINTERSFH or SCANNERSFH
-  std::string_view type;         // resource type, 4 characters
-  std::string_view signature;    // first 8 data bytes of a driver
-  uint16_t nameOffset;           // the driver name's place in the resource data
-  uint16_t nameField;            // its field, terminating zero included
+  std::string_view label;      // "display", "printer", "scanner"
+  const char* catalogFile;     // the catalog's bare file name
+  int* catalogHandle;          // DRIVERSFH, PRINTERSFH or SCANNERSFH
+  std::string_view type;       // resource type, 4 characters
+  std::string_view signature;  // first 8 data bytes of a driver
+  uint16_t nameOffset;         // the driver name's place in the resource data
+  uint16_t nameField;          // its field, terminating zero included
   InstalledAt installedAt;
-  uint32_t installedNumber;      // what an installed driver is numbered (and found by, if Numbered)
+  uint32_t installedNumber;  // what an installed driver is numbered (and found by, if Numbered)
   ListLayout layout;
-  bool setsDisplayType;          // an installation switches the block to Super VGA
+  bool setsDisplayType;  // an installation switches the block to Super VGA
 
   // A driver is identified by everything up to the end of its name field, so a resource
   // shorter than that is no driver at all.
@@ -99,7 +99,7 @@ inline constexpr DriverKind SCANNERDRIVERS{
 
 // In the order the run opens their catalogs.
 inline constexpr std::array<const DriverKind*, 3> DRIVERKINDS = {&DISPLAYDRIVERS, &PRINTERDRIVERS,
-                                                                &SCANNERDRIVERS};
+                                                                 &SCANNERDRIVERS};
 
 // The record whose label is `label`, or null.
 const DriverKind* driverKind(std::string_view label);

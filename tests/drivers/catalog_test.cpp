@@ -1,8 +1,9 @@
 // Loading a catalog into its list.
+#include "drivers/catalog.h"
+
 #include "core/heap.h"
 #include "core/run.h"
 #include "driver_test.h"
-#include "drivers/catalog.h"
 
 namespace tov::test {
 namespace {
@@ -23,7 +24,9 @@ std::string fullField(const KindCase& k) {
 }
 
 // A kind whose type and signature differ from those of k.
-const KindCase& otherKind(const KindCase& k) { return k.kind == KINDS[0].kind ? KINDS[1] : KINDS[0]; }
+const KindCase& otherKind(const KindCase& k) {
+  return k.kind == KINDS[0].kind ? KINDS[1] : KINDS[0];
+}
 
 TEST_P(LoadCatalog, LoadingListsOnlyTheKindsSignedDriversInFileOrder) {
   const KindCase& k = GetParam();
@@ -54,8 +57,8 @@ TEST_P(LoadCatalog, LoadingListsOnlyTheKindsSignedDriversInFileOrder) {
 
   ASSERT_GT(*k.kind->catalogHandle, 0);
   std::span<const CATALOGENTRY> list = k.list();
-  EXPECT_EQ(namesOf(list), (std::vector<std::string>{"None", "Alpha", "Beta", fullField(k),
-                                                      "Exact", "Alpha twin"}));
+  EXPECT_EQ(namesOf(list), (std::vector<std::string>{"None", "Alpha", "Beta", fullField(k), "Exact",
+                                                     "Alpha twin"}));
   std::vector<uint32_t> numbers;
   for (const CATALOGENTRY& e : list) numbers.push_back(e.number);
   EXPECT_EQ(numbers, (std::vector<uint32_t>{0xFFFFFFFF, 7, 3, 0x12345678, 12, 7}));
@@ -75,7 +78,8 @@ TEST_P(LoadCatalog, LoadingGoesThroughTheNamedEntryPoint) {
 
 TEST_P(LoadCatalog, CatalogWithoutDriversListsNoneAloneAndStaysOpen) {
   const KindCase& k = GetParam();
-  for (auto catalog : {std::vector<Resource>{}, std::vector<Resource>{{"INFO", 1, Bytes(300, 1)}}}) {
+  for (auto catalog :
+       {std::vector<Resource>{}, std::vector<Resource>{{"INFO", 1, Bytes(300, 1)}}}) {
     DriverFiles files(k, {}, catalog);
     OpenDrivers open(files.inst.dir.path());
     EXPECT_GT(*k.kind->catalogHandle, 0);
@@ -100,8 +104,9 @@ TEST_P(LoadCatalog, ADriverThatCannotBeReadOrAllocatedIsLeftOut) {
   const KindCase& k = GetParam();
   {
     // The second driver's allocation fails (the list's own comes first).
-    DriverFiles files(k, {}, {catalogDriver(k, 1, "First"), catalogDriver(k, 2, "Second"),
-                              catalogDriver(k, 3, "Third")});
+    DriverFiles files(k, {},
+                      {catalogDriver(k, 1, "First"), catalogDriver(k, 2, "Second"),
+                       catalogDriver(k, 3, "Third")});
     OpenDrivers open(files.inst.dir.path());
     failAllocation(3);
     loadCatalog(*k.kind);

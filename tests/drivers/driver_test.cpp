@@ -19,10 +19,10 @@ namespace tov::test {
 const KindCase KINDS[3] = {
     {"display", &DISPLAYDRIVERS, "GRAF", fixtures::displayDriver, 102, 25, 255, key::F3,
      "TOVDRV.RES", LOADDRIVERS, FINDDRIVER, EDITDRIVERS, DRIVERLIST, DRIVERSINDEX},
-    {"printer", &PRINTERDRIVERS, "PDRV", fixtures::printerDriver, 53, 27, 0, key::F4,
-     "TOVPDR.RES", LOADPRINTERS, FINDPRINTER, EDITPRINTERS, PRINTERLIST, PRINTERSINDEX},
-    {"scanner", &SCANNERDRIVERS, "SCAN", fixtures::scannerDriver, 128, 28, 0, key::F5,
-     "TOVSCN.RES", LOADSCANNERS, FINDSCANNER, EDITSCANNERS, SCANNERLIST, SCANNERSINDEX},
+    {"printer", &PRINTERDRIVERS, "PDRV", fixtures::printerDriver, 53, 27, 0, key::F4, "TOVPDR.RES",
+     LOADPRINTERS, FINDPRINTER, EDITPRINTERS, PRINTERLIST, PRINTERSINDEX},
+    {"scanner", &SCANNERDRIVERS, "SCAN", fixtures::scannerDriver, 128, 28, 0, key::F5, "TOVSCN.RES",
+     LOADSCANNERS, FINDSCANNER, EDITSCANNERS, SCANNERLIST, SCANNERSINDEX},
 };
 
 void PrintTo(const KindCase& k, std::ostream* os) { *os << k.name; }

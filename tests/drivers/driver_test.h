@@ -66,9 +66,7 @@ struct DriverFiles {
   DriverFiles(const KindCase& k, std::vector<Resource> application, std::vector<Resource> catalog);
   std::filesystem::path path(const char* name) const { return inst.dir / name; }
   Bytes bytes(const char* name) const { return fixtures::readFile(path(name)); }
-  std::vector<Resource> installed() const {
-    return fixtures::parseResourceFile(bytes("TOV.RES"));
-  }
+  std::vector<Resource> installed() const { return fixtures::parseResourceFile(bytes("TOV.RES")); }
 };
 
 // The run's handles opened on a directory's files, as the run opens them, for tests of one

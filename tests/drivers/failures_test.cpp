@@ -22,7 +22,8 @@ std::vector<Resource> application(const KindCase& k) {
 }
 
 std::vector<Resource> catalog(const KindCase& k) {
-  return {catalogDriver(k, 5, "Alpha", 11), catalogDriver(k, 9, "Beta", 12),
+  return {catalogDriver(k, 5, "Alpha", 11),
+          catalogDriver(k, 9, "Beta", 12),
           {k.type, 11, driverOf(k, "Gamma", 700, 13)}};
 }
 
@@ -132,7 +133,10 @@ TEST_P(RemovalFails, ThePageDoesNothingWithoutTOVRESOrAList) {
   Bytes before = files.bytes("TOV.RES");
   for (bool dropList : {false, true}) {
     OpenDrivers open(files.inst.dir.path());
-    if (dropList) resetDrivers(); else RESOURCEFH = 0;
+    if (dropList)
+      resetDrivers();
+    else
+      RESOURCEFH = 0;
     open.session.keys.push({key::Down, key::Enter, key::F10});
     k.edit();
     EXPECT_TRUE(open.session.keys.frames.empty()) << "nothing drawn, no key read";

@@ -22,8 +22,10 @@ std::vector<Resource> application(const KindCase& k, bool withInstalled = true) 
 }
 
 std::vector<Resource> catalog(const KindCase& k) {
-  return {catalogDriver(k, 5, "Alpha", 11), {"INFO", 1, Bytes(16, 1)},
-          catalogDriver(k, 9, "Beta", 12), {k.type, 11, driverOf(k, "Gamma", 700, 13)}};
+  return {catalogDriver(k, 5, "Alpha", 11),
+          {"INFO", 1, Bytes(16, 1)},
+          catalogDriver(k, 9, "Beta", 12),
+          {k.type, 11, driverOf(k, "Gamma", 700, 13)}};
 }
 
 // Where list entry i stands when the list fits its layout.
@@ -44,20 +46,19 @@ class Install : public ForEachKind {
                         fixtures::makeResourceFile(files.applicationResources, 30));
   }
   const KindCase& k() const { return GetParam(); }
-  uint16_t savedDisplayType() const {
-    return getLe16(&files.inst.savedBlock()[cfg::DISPLAYTYPE]);
-  }
+  uint16_t savedDisplayType() const { return getLe16(&files.inst.savedBlock()[cfg::DISPLAYTYPE]); }
   DriverFiles files;
 };
 
 TEST_P(Install, ChosenDriverReplacesTheInstalledOneAsTheLastResource) {
   Bytes before = files.bytes("TOV.RES");
-  RunResult r = runInstaller(files.inst.dir.path(),
-                             {k().pageKey, key::Down, key::Enter, key::F10, key::F10});
+  RunResult r =
+      runInstaller(files.inst.dir.path(), {k().pageKey, key::Down, key::Enter, key::F10, key::F10});
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.frames.size(), 5u);
 
-  std::vector<Resource> expected = without(files.applicationResources, k().type, installedSlot(k()));
+  std::vector<Resource> expected =
+      without(files.applicationResources, k().type, installedSlot(k()));
   expected.push_back({k().type, k().installedNumber, files.catalog[3].data});
   Bytes after = files.bytes("TOV.RES");
   EXPECT_EQ(fixtures::parseResourceFile(after), expected);
@@ -73,7 +74,8 @@ TEST_P(Install, ChosenDriverReplacesTheInstalledOneAsTheLastResource) {
 TEST_P(Install, MarkedInstalledDriverIsReplacedByAFreshCopy) {
   RunResult r = runInstaller(files.inst.dir.path(), {k().pageKey, key::F10, key::F10});
   ASSERT_EQ(r.status, 0) << r.out;
-  std::vector<Resource> expected = without(files.applicationResources, k().type, installedSlot(k()));
+  std::vector<Resource> expected =
+      without(files.applicationResources, k().type, installedSlot(k()));
   expected.push_back({k().type, k().installedNumber, files.catalog[2].data});
   EXPECT_EQ(files.installed(), expected);
 }
@@ -88,8 +90,8 @@ TEST_P(Install, NoneRemovesTheInstalledDriverAndAddsNothing) {
 
 TEST_P(Install, F9LeavesEverythingAsItWas) {
   Bytes before = files.bytes("TOV.RES");
-  RunResult r = runInstaller(files.inst.dir.path(),
-                             {k().pageKey, key::Down, key::Enter, key::F9, key::F10});
+  RunResult r =
+      runInstaller(files.inst.dir.path(), {k().pageKey, key::Down, key::Enter, key::F9, key::F10});
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(files.bytes("TOV.RES"), before);
   EXPECT_EQ(files.inst.savedBlock(), files.inst.block);
@@ -113,8 +115,9 @@ TEST_P(Install, OfTwoInstalledOnlyTheFirstIsReplacedAndTheSecondIsMarkedNext) {
   RunResult r = runInstaller(files.inst.dir.path(), {k().pageKey, key::Down, key::Enter, key::F10,
                                                      k().pageKey, key::F9, key::F10});
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(files.installed(), (std::vector<Resource>{
-                                   res[1], res[2], {k().type, k().installedNumber, files.catalog[3].data}}));
+  EXPECT_EQ(files.installed(),
+            (std::vector<Resource>{
+                res[1], res[2], {k().type, k().installedNumber, files.catalog[3].data}}));
   ASSERT_EQ(r.frames.size(), 7u);
   const Frame& firstVisit = r.frames[1];
   const Frame& secondVisit = r.frames[5];
@@ -135,13 +138,15 @@ TEST(InstallScanner, LeavesTheOtherKindsDriversAndListsAlone) {
                                {"PDRV", 0, driverOf(KINDS[1], "Printer One")}};
   fixtures::writeFile(inst.dir / "TOV.RES", fixtures::makeResourceFile(res));
   for (const KindCase& k : KINDS)
-    fixtures::writeFile(inst.dir / k.catalogFile,
-                        fixtures::makeResourceFile({catalogDriver(k, 1, "New " + std::string(k.name))}));
-  HeadlessBackend keys{key::F5, key::Down, key::Enter, key::F10, key::F3, key::F9,
-                       key::F4, key::F9, key::F10};
+    fixtures::writeFile(
+        inst.dir / k.catalogFile,
+        fixtures::makeResourceFile({catalogDriver(k, 1, "New " + std::string(k.name))}));
+  HeadlessBackend keys{key::F5, key::Down, key::Enter, key::F10, key::F3,
+                       key::F9, key::F4,   key::F9,    key::F10};
   RunResult r = runInstaller(inst.dir.path(), keys);
   ASSERT_EQ(r.status, 0) << r.out;
-  std::vector<Resource> after = fixtures::parseResourceFile(fixtures::readFile(inst.dir / "TOV.RES"));
+  std::vector<Resource> after =
+      fixtures::parseResourceFile(fixtures::readFile(inst.dir / "TOV.RES"));
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(after[0], res[0]);
   EXPECT_EQ(after[1], res[2]);

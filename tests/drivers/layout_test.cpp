@@ -26,7 +26,8 @@ std::string nameOf(int i) { return i == 0 ? "None" : "Driver " + std::to_string(
 class Page {
  public:
   Page(const KindCase& k, int drivers, std::vector<std::string> names = {})
-      : files_(k, {{"FONT", 1, Bytes(10, 1)}}, catalogOf(k, drivers, names)), open_(files_.inst.dir.path()) {}
+      : files_(k, {{"FONT", 1, Bytes(10, 1)}}, catalogOf(k, drivers, names)),
+        open_(files_.inst.dir.path()) {}
   const std::vector<Frame>& run(const KindCase& k, const std::vector<KEYCODE>& keys) {
     for (KEYCODE key : keys) open_.session.keys.push(key);
     open_.session.keys.push(key::F9);
@@ -39,7 +40,8 @@ class Page {
                                          const std::vector<std::string>& names) {
     std::vector<Resource> c;
     for (int i = 1; i <= drivers; ++i)
-      c.push_back(catalogDriver(k, uint32_t(i), names.empty() ? nameOf(i) : names[std::size_t(i - 1)]));
+      c.push_back(
+          catalogDriver(k, uint32_t(i), names.empty() ? nameOf(i) : names[std::size_t(i - 1)]));
     return c;
   }
   DriverFiles files_;
@@ -54,20 +56,36 @@ struct LayoutCase {
   const char* name;
   int kindIndex;
   int drivers;
-  int downs;            // Down presses before the screen looked at
-  int cursor;           // the entry highlighted then
-  std::vector<Spot> at; // entries and where they must stand
+  int downs;                // Down presses before the screen looked at
+  int cursor;               // the entry highlighted then
+  std::vector<Spot> at;     // entries and where they must stand
   std::vector<Spot> blank;  // places left empty (entry unused)
 };
 
 const LayoutCase LAYOUTS[] = {
-    {"display_two_columns", 0, 39, 0, 0,
-     {{0, 4, 3}, {19, 4, 22}, {20, 44, 3}, {39, 44, 22}}, {{0, 4, 23}, {0, 44, 23}, {0, 4, 24}}},
+    {"display_two_columns",
+     0,
+     39,
+     0,
+     0,
+     {{0, 4, 3}, {19, 4, 22}, {20, 44, 3}, {39, 44, 22}},
+     {{0, 4, 23}, {0, 44, 23}, {0, 4, 24}}},
     {"printer_one_column", 1, 21, 0, 0, {{0, 4, 3}, {20, 4, 23}, {21, 4, 24}}, {{0, 44, 3}}},
     {"scanner_one_column", 2, 21, 0, 0, {{0, 4, 3}, {21, 4, 24}}, {{0, 44, 3}}},
-    {"display_scrolled_one_column_on", 0, 46, 40, 40,
-     {{20, 4, 3}, {39, 4, 22}, {40, 44, 3}, {46, 44, 9}}, {{0, 44, 10}, {0, 44, 22}}},
-    {"printer_scrolled_a_page_on", 1, 30, 22, 22, {{22, 4, 3}, {30, 4, 11}}, {{0, 4, 12}, {0, 4, 24}}},
+    {"display_scrolled_one_column_on",
+     0,
+     46,
+     40,
+     40,
+     {{20, 4, 3}, {39, 4, 22}, {40, 44, 3}, {46, 44, 9}},
+     {{0, 44, 10}, {0, 44, 22}}},
+    {"printer_scrolled_a_page_on",
+     1,
+     30,
+     22,
+     22,
+     {{22, 4, 3}, {30, 4, 11}},
+     {{0, 4, 12}, {0, 4, 24}}},
     {"scanner_scrolled_to_the_last", 2, 50, 50, 50, {{44, 4, 3}, {50, 4, 9}}, {{0, 4, 10}}},
 };
 
@@ -79,7 +97,8 @@ TEST_P(Layout, EntriesStandInTheirPlaces) {
   const LayoutCase& c = GetParam();
   const KindCase& k = KINDS[c.kindIndex];
   Page page(k, c.drivers);
-  const Frame& f = page.run(k, std::vector<KEYCODE>(std::size_t(c.downs), key::Down))[std::size_t(c.downs)];
+  const Frame& f =
+      page.run(k, std::vector<KEYCODE>(std::size_t(c.downs), key::Down))[std::size_t(c.downs)];
 
   EXPECT_EQ(f.row(1), padded(TITLE, 80));
   EXPECT_EQ(f.row(25), padded(STATUS, 80));

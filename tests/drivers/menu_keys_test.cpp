@@ -18,7 +18,10 @@ struct MenuKeysCase {
 const MenuKeysCase MENUKEYS[] = {
     {"all_open", "valid", {"TOVDRV.RES", "TOVPDR.RES", "TOVSCN.RES"}, {true, true, true}},
     {"no_tov_res", "missing", {"TOVDRV.RES", "TOVPDR.RES", "TOVSCN.RES"}, {false, false, false}},
-    {"invalid_tov_res", "invalid", {"TOVDRV.RES", "TOVPDR.RES", "TOVSCN.RES"}, {false, false, false}},
+    {"invalid_tov_res",
+     "invalid",
+     {"TOVDRV.RES", "TOVPDR.RES", "TOVSCN.RES"},
+     {false, false, false}},
     {"printers_missing", "valid", {"TOVDRV.RES", "TOVSCN.RES"}, {true, false, true}},
     {"only_scanners", "valid", {"TOVSCN.RES"}, {false, false, true}},
 };
@@ -36,7 +39,8 @@ TEST_P(MenuKeys, DriverPagesOpenOnlyForOpenCatalogs) {
   for (const KindCase& k : KINDS)
     for (const char* file : c.catalogs)
       if (std::string(file) == k.catalogFile)
-        fixtures::writeFile(inst.dir / file, fixtures::makeResourceFile({catalogDriver(k, 1, "One")}));
+        fixtures::writeFile(inst.dir / file,
+                            fixtures::makeResourceFile({catalogDriver(k, 1, "One")}));
 
   // Each key either opens its page, left at once with F9, or draws the menu again.
   HeadlessBackend keys;

@@ -33,8 +33,9 @@ TEST(DriversEndToEnd, DisplayDriverIsInstalledAndTheBlockSaysSuperVGA) {
   // the page shows entries 20 onwards, entry 42 in the second column, third row.
   EXPECT_EQ(trimmed(rows[2]), "     Elmira TrueHue 24                       Jorvik TrueHue 24");
   EXPECT_EQ(trimmed(rows[4]), "     Fenwick Prism 16                      \u2261 Kestrel Prism 16");
-  EXPECT_EQ(trimmed(rows[24]),
-            "   \u21a8 to move, \u25c4\u2500\u2518 to select, F9 to abort, F10 to use this selection");
+  EXPECT_EQ(
+      trimmed(rows[24]),
+      "   \u21a8 to move, \u25c4\u2500\u2518 to select, F9 to abort, F10 to use this selection");
   std::vector<std::string> coloured = t.lines(true);
   EXPECT_NE(coloured[4].find("\x1b[30m\x1b[47m\u2261 Kestrel Prism 16"), std::string::npos)
       << "the cursor entry is black on light grey: " << coloured[4];
@@ -49,12 +50,14 @@ TEST(DriversEndToEnd, DisplayDriverIsInstalledAndTheBlockSaysSuperVGA) {
 
   // The catalog's "Kestrel Onyx Pro" is now the last resource of TOV.RES, as GRAF 255,
   // byte for byte; the driver that was installed is gone, everything else stays.
-  std::vector<Resource> catalog = fixtures::parseResourceFile(fixtures::readFile(dir / "TOVDRV.RES"));
+  std::vector<Resource> catalog =
+      fixtures::parseResourceFile(fixtures::readFile(dir / "TOVDRV.RES"));
   auto chosen = std::find_if(catalog.begin(), catalog.end(), [](const Resource& r) {
     return r.type == "GRAF" && r.number == 100 + 42;
   });
   ASSERT_NE(chosen, catalog.end());
-  std::vector<Resource> installed = fixtures::parseResourceFile(fixtures::readFile(dir / "TOV.RES"));
+  std::vector<Resource> installed =
+      fixtures::parseResourceFile(fixtures::readFile(dir / "TOV.RES"));
   ASSERT_EQ(installed.size(), 7u);
   EXPECT_EQ(installed.back(), (Resource{"GRAF", 255, chosen->data}));
   EXPECT_EQ(std::count_if(installed.begin(), installed.end(),

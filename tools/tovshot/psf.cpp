@@ -169,7 +169,8 @@ int PsfFont::glyphFor(char32_t ch) const {
 bool PsfFont::pixel(int glyph, int x, int y) const {
   if (glyph < 0 || glyph >= glyphCount_ || x < 0 || x >= width_ || y < 0 || y >= height_)
     return false;
-  std::size_t at = std::size_t(glyph) * glyphBytes_ + std::size_t(y) * rowBytes_ + std::size_t(x / 8);
+  std::size_t at =
+      std::size_t(glyph) * glyphBytes_ + std::size_t(y) * rowBytes_ + std::size_t(x / 8);
   return (bitmaps_[at] & (0x80 >> (x % 8))) != 0;
 }
 

@@ -22,8 +22,8 @@ constexpr std::array<Rgb, 16> PCPALETTE = {{
 }};
 
 // Blinking text (attribute bit 7) is drawn steady. Each character takes its glyph from the
-// first font that has one, or one that has a look-alike (no console font names the PC's
-// ◄ and ►; they have ◀ and ▶); a glyph none of them has shows as a small box. A font of
+// first font that has one, or one that has a look-alike (most console fonts name the PC's
+// ◄ and ► as ◀ and ▶); a glyph none of them has shows as a small box. A font of
 // another size is scaled to the cell.
 IndexedImage renderFrame(const Frame& frame, std::span<const PsfFont> fonts);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "core/config.h"
 #include "core/textres.h"
@@ -29,6 +30,10 @@ namespace {
 constexpr const char* EXECUTABLE = "TOV.EXE";
 
 void say(int textNumber) { backend().writeOut(slotText(textNumber)); }
+
+struct CloseStream {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
 
 void blankScreenForMessage() {
   setAttribute(ATTRPLAIN);
@@ -73,20 +78,19 @@ int MAIN() {
   SCREEN = SCREENPTR();
   LOADTEXTRES();
 
-  std::FILE* exe = openForUpdate(EXECUTABLE);
+  // Closed on every way out, including a test whose key script runs out mid-run.
+  std::unique_ptr<std::FILE, CloseStream> exe(openForUpdate(EXECUTABLE));
   if (exe == nullptr) {
     say(IMSG6);
     return 1;
   }
-  readBlock(exe, THECONFIG);
+  readBlock(exe.get(), THECONFIG);
   switch (checkBlock(THECONFIG)) {
     case BlockCheck::NoSignature:
       say(IMSG5);
-      std::fclose(exe);
       return 1;
     case BlockCheck::WrongVersion:
       say(IMSG4);
-      std::fclose(exe);
       return 1;
     case BlockCheck::Valid:
       break;
@@ -104,14 +108,13 @@ int MAIN() {
     if (k == key::F5 && driverPageOffered(SCANNERDRIVERS)) EDITSCANNERS();
     if (k == key::F10) {
       blankScreenForMessage();
-      bool saved = writeBlockBack(exe);
+      bool saved = writeBlockBack(exe.release());
       say(saved ? IMSG1 : IMSG2);
       return saved ? 0 : 1;
     }
     if (k == key::F9) {
       blankScreenForMessage();
       backend().writeOut(slotText(IMSG3) + "\r\n");
-      std::fclose(exe);
       return 0;
     }
   }

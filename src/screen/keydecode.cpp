@@ -59,7 +59,7 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<KEYCODE>& keys) {
 void KeyDecoder::feedByte(uint8_t b, std::vector<KEYCODE>& keys) {
   if (escape_.empty()) {
     if (b == 0x1b && utf8Need_ == 0) {
-      escape_ = "\x1b";
+      escape_.assign(1, '\x1b');
       return;
     }
     plainByte(b, keys);

@@ -56,6 +56,8 @@ TEST_P(Menu, ShowsTheEntriesOfTheOpenCatalogs) {
     }
   }
   EXPECT_FALSE(f.cursor.visible);
+  // The handles were made up: the next reset must not close descriptors of that number.
+  DRIVERSFH = PRINTERSFH = SCANNERSFH = -1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, Menu,

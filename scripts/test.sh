@@ -32,5 +32,19 @@ if [ -d fuzz ]; then
       { tail -50 "build-fuzz/$name.log"; exit 1; }
     echo "$name: $(grep -c . "build-fuzz/$name.log") log lines, no crash"
   done
+  # Whatever the fuzzer found, tovtool's checker reads it without crashing (under the
+  # sanitizers): every answer is "no faults" (0) or a list of faults (1).
+  checked=0
+  for f in build-fuzz/corpus-fuzz_resfile/*; do
+    [ -f "$f" ] || continue
+    status=0
+    build-san/tools/tovtool/tovtool res check "$f" >/dev/null 2>&1 || status=$?
+    if [ "$status" -gt 1 ]; then
+      echo "tovtool res check $f: exit status $status"
+      exit 1
+    fi
+    checked=$((checked + 1))
+  done
+  echo "tovtool res check: $checked corpus files, no crash"
 fi
 echo "== all tests passed"

@@ -167,6 +167,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"unknown_option", {"res", "list", "--frob", "A.RES"}, 2, "unknown option --frob"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The fuzzer's seeds are odd files on purpose: the checker answers each with a verdict.
+TEST(ResCommand, CheckGivesAVerdictOnEveryFuzzSeed) {
+  int files = 0;
+  for (const auto& seed : std::filesystem::recursive_directory_iterator(FUZZ_SEEDS)) {
+    if (!seed.is_regular_file()) continue;
+    TempDir dir;
+    std::filesystem::copy_file(seed.path(), dir / "S.RES");
+    ToolResult r = tovtool(dir.path(), {"res", "check", "S.RES"});
+    EXPECT_TRUE(r.status == 0 || r.status == 1) << seed.path();
+    EXPECT_FALSE(r.out.empty()) << seed.path();
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+}
+
 TEST(ResCommand, EveryCommandHasHelp) {
   TempDir dir;
   for (const char* command : {"res", "config", "drivers", "texts"}) {

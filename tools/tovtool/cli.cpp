@@ -40,6 +40,20 @@ int usage(Io& io, const std::string& synopsis, const std::string& message) {
   return USAGE;
 }
 
+bool answeredUpFront(const Args& a, Io& io, const std::string& synopsis, int& status) {
+  if (a.help) {
+    io.out << "usage: " << synopsis << "\n";
+    status = DONE;
+  } else if (!a.unknownFlag.empty()) {
+    status = usage(io, synopsis, a.unknownFlag);
+  } else if (a.words.empty()) {
+    status = usage(io, synopsis);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool parseType(const std::string& text, std::string& type) {
   if (text.size() != 4) return false;
   type = text;

@@ -33,6 +33,10 @@ int refuse(Io& io, const std::string& file, const std::string& message);
 // A usage error with the subcommand's synopsis. Returns USAGE.
 int usage(Io& io, const std::string& synopsis, const std::string& message = "");
 
+// What every subcommand answers before looking at its words: --help, an unknown option,
+// no words at all. True (with `status` set) when it answered.
+bool answeredUpFront(const Args& a, Io& io, const std::string& synopsis, int& status);
+
 // A resource type: exactly four characters.
 bool parseType(const std::string& text, std::string& type);
 // A 32-bit number, decimal or 0x-hexadecimal.

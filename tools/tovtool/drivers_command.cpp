@@ -98,11 +98,7 @@ int install(const DriverKind& kind, const std::string& name, Io& io) {
 
 int driversCommand(const std::vector<std::string>& argv, Io& io) {
   Args a = parseArgs(argv, 0);
-  if (a.help) {
-    io.out << "usage: " << SYNOPSIS << "\n";
-    return DONE;
-  }
-  if (!a.unknownFlag.empty()) return usage(io, SYNOPSIS, a.unknownFlag);
+  if (int status = DONE; answeredUpFront(a, io, SYNOPSIS, status)) return status;
   if (a.words.size() < 2) return usage(io, SYNOPSIS);
   const DriverKind* kind = driverKind(a.words[1]);
   if (kind == nullptr) return usage(io, SYNOPSIS, "unknown driver kind " + a.words[1]);

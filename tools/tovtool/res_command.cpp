@@ -150,8 +150,9 @@ bool typeAndNumber(const Args& a, std::string& type, uint32_t& number, Io& io, i
   return true;
 }
 
-int extract(const Args& a, Io& io) {
-  if (a.words.size() != 4 || !a.output) return usage(io, SYNOPSIS, "res extract FILE TYPE NUMBER -o OUT");
+// Runs `act` on the first resource of the TYPE and NUMBER given as words 2 and 3 of FILE.
+template <class Act>
+int withResource(const Args& a, Io& io, Act act) {
   std::string type;
   uint32_t number = 0;
   int status = DONE;
@@ -162,14 +163,21 @@ int extract(const Args& a, Io& io) {
   RFENTRY entry{};
   if (!GETRF(rf.handle(), type.c_str(), number, &entry))
     return refuse(io, file, "no " + printableType(type) + " resource numbered " + a.words[3]);
-  bool complete = false;
-  std::vector<uint8_t> data = readData(rf.handle(), entry.size, complete);
-  if (!complete) return refuse(io, file, "the resource's data is cut short");
-  std::ofstream out(*a.output, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-  out.close();
-  if (!out) return refuse(io, *a.output, "cannot write");
-  return DONE;
+  return act(rf.handle(), entry);
+}
+
+int extract(const Args& a, Io& io) {
+  if (a.words.size() != 4 || !a.output) return usage(io, SYNOPSIS, "res extract FILE TYPE NUMBER -o OUT");
+  return withResource(a, io, [&](int handle, const RFENTRY& entry) {
+    bool complete = false;
+    std::vector<uint8_t> data = readData(handle, entry.size, complete);
+    if (!complete) return refuse(io, a.words[1], "the resource's data is cut short");
+    std::ofstream out(*a.output, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    out.close();
+    if (!out) return refuse(io, *a.output, "cannot write");
+    return DONE;
+  });
 }
 
 int add(const Args& a, Io& io) {
@@ -197,30 +205,17 @@ int add(const Args& a, Io& io) {
 
 int remove(const Args& a, Io& io) {
   if (a.words.size() != 4) return usage(io, SYNOPSIS, "res remove FILE TYPE NUMBER");
-  std::string type;
-  uint32_t number = 0;
-  int status = DONE;
-  if (!typeAndNumber(a, type, number, io, status)) return status;
-  const std::string& file = a.words[1];
-  OpenResourceFile rf(file);
-  if (!rf.ok()) return refuse(io, file, rf.why());
-  RFENTRY entry{};
-  if (!GETRF(rf.handle(), type.c_str(), number, &entry))
-    return refuse(io, file, "no " + printableType(type) + " resource numbered " + a.words[3]);
-  if (!REMOVERESRF(rf.handle(), &entry)) return refuse(io, file, "the resource could not be removed");
-  return DONE;
+  return withResource(a, io, [&](int handle, const RFENTRY& entry) {
+    if (!REMOVERESRF(handle, &entry)) return refuse(io, a.words[1], "the resource could not be removed");
+    return DONE;
+  });
 }
 
 }  // namespace
 
 int resCommand(const std::vector<std::string>& argv, Io& io) {
   Args a = parseArgs(argv, 0);
-  if (a.help) {
-    io.out << "usage: " << SYNOPSIS << "\n";
-    return DONE;
-  }
-  if (!a.unknownFlag.empty()) return usage(io, SYNOPSIS, a.unknownFlag);
-  if (a.words.empty()) return usage(io, SYNOPSIS);
+  if (int status = DONE; answeredUpFront(a, io, SYNOPSIS, status)) return status;
   const std::string& verb = a.words[0];
   if (verb == "list") return list(a, io);
   if (verb == "check") return check(a, io);

@@ -149,13 +149,7 @@ int build(const Args& a, Io& io) {
 
 int textsCommand(const std::vector<std::string>& argv, Io& io) {
   Args a = parseArgs(argv, 0);
-  if (a.help) {
-    io.out << "usage: " << SYNOPSIS << "\n";
-    return DONE;
-  }
-  if (!a.unknownFlag.empty()) return usage(io, SYNOPSIS, a.unknownFlag);
-  if (a.words.empty()) return usage(io, SYNOPSIS);
-  resetTexts();
+  if (int status = DONE; answeredUpFront(a, io, SYNOPSIS, status)) return status;
   if (a.words[0] == "export" && a.words.size() == 1) return exportTemplate(a, io);
   if (a.words[0] == "build") return build(a, io);
   return usage(io, SYNOPSIS);

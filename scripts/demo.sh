@@ -3,9 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOV_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target tovinstl tovmkdemo
+cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOV_TESTS=OFF >/dev/null
+cmake --build build-demo -j"$(nproc)" --target tovinstl tovmkdemo
 rm -rf demo
-build/tools/tovmkdemo demo
+build-demo/tools/tovmkdemo demo
 cd demo
-exec ../build/tovinstl
+exec ../build-demo/tovinstl

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a warnings-as-errors build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each fuzz target.
+# Builds and runs every test: a warnings-as-errors build and its tests (end-to-end ones in
+# tmux included), a short run of each fuzz target, then the tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,11 +12,9 @@ cmake -S . -B build-ci -DCMAKE_BUILD_TYPE=Debug -DTOV_WERROR=ON >/dev/null
 cmake --build build-ci -j"$jobs"
 ctest --test-dir build-ci --output-on-failure -j"$jobs"
 
-echo "== build and test under ASan and UBSan"
+echo "== build under ASan and UBSan"
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DTOV_WERROR=ON -DTOV_SANITIZE=ON >/dev/null
 cmake --build build-san -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-san --output-on-failure -j"$jobs" -LE e2e
 
 if [ -d fuzz ]; then
   echo "== fuzz (short runs)"
@@ -47,4 +46,9 @@ if [ -d fuzz ]; then
   done
   echo "tovtool res check: $checked corpus files, no crash"
 fi
-echo "== all tests passed"
+
+# Last, so that the closing lines are the test runner's own.
+echo "== test under ASan and UBSan"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-san --output-on-failure -j"$jobs" -LE e2e
+

@@ -42,10 +42,17 @@ Tmux::Tmux(const std::filesystem::path& dir, const std::string& shellCommand, in
   tmux("-f /dev/null new-session -d -s main -x " + std::to_string(width) + " -y " +
        std::to_string(height) + " -c " + shellQuote(dir.string()) + " " +
        shellQuote("/bin/sh -c " + shellQuote(gated)));
+  socketPath_ = tmux("display-message -p '#{socket_path}'");
+  while (!socketPath_.empty() && socketPath_.back() == '\n') socketPath_.pop_back();
   tmux("wait-for -S go");
 }
 
-Tmux::~Tmux() { tmux("kill-server"); }
+Tmux::~Tmux() {
+  tmux("kill-server");
+  // The server leaves its socket file behind; a test run must not litter the tmp dir.
+  std::error_code ec;
+  if (!socketPath_.empty()) std::filesystem::remove(socketPath_, ec);
+}
 
 std::string Tmux::tmux(const std::string& args) const {
   return runCommand("tmux -L " + socket_ + " " + args + " 2>/dev/null");

@@ -38,6 +38,7 @@ class Tmux {
  private:
   std::string tmux(const std::string& args) const;
   std::string socket_;
+  std::string socketPath_;
 };
 
 // Runs a command and returns its standard output.

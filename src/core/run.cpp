@@ -1,11 +1,10 @@
 #include "core/run.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <memory>
 
 #include "core/config.h"
+#include "core/files.h"
 #include "core/textres.h"
 #include "core/texts.h"
 #include "drivers/drivers.h"
@@ -43,13 +42,8 @@ void blankScreenForMessage() {
 
 }  // namespace
 
-// A file without any write permission bit counts as read-only even for root, whose open
-// would succeed regardless.
 std::FILE* openForUpdate(const char* name) {
-  struct stat info {};
-  if (stat(name, &info) != 0) return nullptr;
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return nullptr;
-  if (!S_ISREG(info.st_mode)) return nullptr;
+  if (updatable(name) != Updatable::Yes) return nullptr;
   return std::fopen(name, "rb+");
 }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "core/files.h"
+
 namespace tov {
 namespace {
 
@@ -49,17 +51,13 @@ std::size_t writeAtPosition(const void* buffer, std::size_t count, int handle) {
   return put < 0 ? 0 : std::size_t(put);
 }
 
-bool readOnly(const struct stat& info) {
-  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
 }  // namespace
 
 int DOPEN(const char* name) {
   int fd = ::open(name, O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return 0;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || readOnly(info)) {
+  if (::fstat(fd, &info) != 0 || updatable(info) != Updatable::Yes) {
     ::close(fd);
     return 0;
   }

@@ -1,17 +1,18 @@
 #include "resources.h"
 
-#include <sys/stat.h>
-
+#include "core/files.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
 
 namespace tov::tool {
 
 std::string fileProblem(const std::string& name) {
-  struct stat info {};
-  if (stat(name.c_str(), &info) != 0) return "no such file";
-  if (!S_ISREG(info.st_mode)) return "not a regular file";
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return "read-only file";
+  switch (updatable(name.c_str())) {
+    case Updatable::Missing: return "no such file";
+    case Updatable::NotRegular: return "not a regular file";
+    case Updatable::ReadOnly: return "read-only file";
+    case Updatable::Yes: return "";
+  }
   return "";
 }
 

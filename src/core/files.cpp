@@ -1,0 +1,17 @@
+#include "core/files.h"
+
+namespace tov {
+
+Updatable updatable(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return Updatable::NotRegular;
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Updatable::ReadOnly;
+  return Updatable::Yes;
+}
+
+Updatable updatable(const char* name) {
+  struct stat info {};
+  if (stat(name, &info) != 0) return Updatable::Missing;
+  return updatable(info);
+}
+
+}  // namespace tov

@@ -1,0 +1,14 @@
+// Whether a file may be opened for update. The files the installer changes carry the DOS
+// read-only attribute as "no write permission bit at all", which must be honoured even
+// by root, whose open() would succeed regardless.
+#pragma once
+#include <sys/stat.h>
+
+namespace tov {
+
+enum class Updatable { Yes, Missing, NotRegular, ReadOnly };
+
+Updatable updatable(const struct stat& info);
+Updatable updatable(const char* name);
+
+}  // namespace tov

@@ -6,33 +6,13 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "scratch.h"
 #include "screen/headless.h"
 
 namespace tov::test {
 
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Changes the working directory for the lifetime of the guard.
-class InDirectory {
- public:
-  explicit InDirectory(const std::filesystem::path& dir);
-  ~InDirectory();
-
- private:
-  std::filesystem::path previous_;
-};
+using fixtures::InDirectory;
+using fixtures::TempDir;
 
 struct RunResult {
   int status = -1;

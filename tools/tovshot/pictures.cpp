@@ -1,56 +1,19 @@
 #include "pictures.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 
 #include "core/run.h"
 #include "demo.h"
+#include "scratch.h"
 #include "screen/backend.h"
 
 namespace tov::shot {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace key;
 
 // Leaves a page with F10, then the installer with F9 (nothing is written).
 const std::vector<KEYCODE> LEAVEPAGE = {F10, F9};
-
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "tovshot-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TemporaryDirectory() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// The installer works on bare file names in the current directory.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const fs::path& dir) : previous_(fs::current_path()) {
-    fs::current_path(dir);
-  }
-  ~WorkingDirectory() {
-    std::error_code ec;
-    fs::current_path(previous_, ec);
-  }
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
- private:
-  fs::path previous_;
-};
 
 std::vector<KEYCODE> concat(std::vector<KEYCODE> a, const std::vector<KEYCODE>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -74,29 +37,16 @@ const std::vector<Picture>& readmePictures() {
 }
 
 std::optional<Frame> capture(const Picture& picture, std::string& error) {
-  TemporaryDirectory dir;
-  if (dir.path().empty()) {
-    error = "cannot make a temporary directory";
-    return std::nullopt;
-  }
   HeadlessBackend keys;
   keys.keys.assign(picture.keysBefore.begin(), picture.keysBefore.end());
   keys.keys.insert(keys.keys.end(), picture.keysAfter.begin(), picture.keysAfter.end());
   bool ranOut = false;
   try {
+    fixtures::TempDir dir("tovshot");
     fixtures::writeDemo(dir.path());
-    WorkingDirectory here(dir.path());
-    resetRun();
-    setBackend(&keys);
-    try {
-      MAIN();
-    } catch (const KeyScriptExhausted&) {
-      ranOut = true;
-    }
-    setBackend(nullptr);
+    ranOut = fixtures::runHeadless(dir.path(), keys).ranOutOfKeys;
     resetRun();
   } catch (const std::exception& e) {
-    setBackend(nullptr);
     error = e.what();
     return std::nullopt;
   }

@@ -169,14 +169,14 @@ std::string assign(const FieldDef& f, const std::string& value, CONFIGBLOCK& blo
                               ? "0.20 to 2.00"
                               : std::to_string(f.low) + " to " + std::to_string(f.high) +
                                     (f.minusOne ? ", or -1" : "");
+      // The page would take "abc" as 0; a script gets told instead. The bounds, and how
+      // a decimal gamma becomes hundredths, are the page's own.
       long number = 0;
       char* end = nullptr;
-      double d = std::strtod(v.c_str(), &end);
+      std::strtod(v.c_str(), &end);
       bool numeric = f.kind == FieldKind::Gamma ? !v.empty() && *end == '\0' : wholeNumber(v, number);
-      if (!numeric) return "takes a number from " + range;
-      if (f.kind == FieldKind::Gamma) number = long(d * 100);
-      if (!fieldAccepts(f, number)) return "takes a number from " + range;
-      if (enterFieldText(f, value, block) != EntryResult::Stored) return "takes a number from " + range;
+      if (!numeric || enterFieldText(f, value, block) != EntryResult::Stored)
+        return "takes a number from " + range;
       return {};
     }
     case FieldKind::Path:

@@ -19,13 +19,6 @@ std::array<uint8_t, 4> attributesAt(const CONFIGBLOCK& block, std::size_t offset
   return {block[offset], block[offset + 1], block[offset + 2], block[offset + 3]};
 }
 
-// A text field's bytes up to its NUL. A block from elsewhere may fill the field to its end
-// without one; reading stops at the field's edge all the same.
-std::string_view storedText(const CONFIGBLOCK& block, const FieldDef& f) {
-  const char* start = reinterpret_cast<const char*>(&block[f.offset]);
-  return std::string_view(start, strnlen(start, f.bytes));
-}
-
 // The text and its NUL, never past the field; the bytes behind the NUL stay as they were.
 bool storeText(CONFIGBLOCK& block, const FieldDef& f, std::string_view text) {
   if (text.size() >= f.bytes) return false;
@@ -90,6 +83,13 @@ EntryResult storeNumber(const FieldDef& f, CONFIGBLOCK& block, long value) {
 
 }  // namespace
 
+// A block from elsewhere may fill the field to its end without a NUL; reading stops at the
+// field's edge all the same.
+std::string_view fieldStoredText(const FieldDef& f, const CONFIGBLOCK& block) {
+  const char* start = reinterpret_cast<const char*>(&block[f.offset]);
+  return std::string_view(start, strnlen(start, f.bytes));
+}
+
 std::string pageText(PageText text) {
   if (text.slot >= 0) return slotText(text.slot);
   return text.literal != nullptr ? text.literal : "";
@@ -119,7 +119,7 @@ std::string fieldValueText(const FieldDef& f, const CONFIGBLOCK& block) {
       return format(" %d", int16_t(word));
     case FieldKind::Gamma: return " " + gammaText(int16_t(word)) + "    ";
     case FieldKind::Path:
-    case FieldKind::DriveMap: return " " + std::string(storedText(block, f));
+    case FieldKind::DriveMap: return " " + std::string(fieldStoredText(f, block));
   }
   return {};
 }
@@ -171,7 +171,7 @@ std::string fieldEntryText(const FieldDef& f, const CONFIGBLOCK& block) {
     case FieldKind::Number: return format("%d", int16_t(wordAt(block, f.offset)));
     case FieldKind::Gamma: return gammaText(int16_t(wordAt(block, f.offset)));
     case FieldKind::Path:
-    case FieldKind::DriveMap: return std::string(storedText(block, f));
+    case FieldKind::DriveMap: return std::string(fieldStoredText(f, block));
     default: return {};
   }
 }

@@ -18,6 +18,9 @@ std::string fieldLabel(const FieldDef& field);
 // value that has no text.
 std::string fieldValueText(const FieldDef& field, const CONFIGBLOCK& block);
 
+// A text field's bytes (path, drive map) up to its NUL, never past the field.
+std::string_view fieldStoredText(const FieldDef& field, const CONFIGBLOCK& block);
+
 // True for the fields whose value is typed in the line editor.
 bool isTyped(const FieldDef& field);
 

@@ -48,12 +48,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::string text(const CONFIGBLOCK& block, std::size_t offset, std::size_t bytes) {
-  std::string s;
-  for (std::size_t i = 0; i < bytes && block[offset + i] != 0; ++i) s += char(block[offset + i]);
-  return cp437ToUtf8(s);
-}
-
 // The stored value as a script would want it.
 std::string storedValue(const FieldDef& f, const CONFIGBLOCK& block) {
   uint16_t word = getLe16(&block[f.offset]);
@@ -78,7 +72,7 @@ std::string storedValue(const FieldDef& f, const CONFIGBLOCK& block) {
       return std::to_string(int16_t(word));
     case FieldKind::Path:
     case FieldKind::DriveMap:
-      return text(block, f.offset, f.bytes);
+      return cp437ToUtf8(fieldStoredText(f, block));
   }
   return {};
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/bytes.h"
-#include "core/textres.h"
+#include "run/textres.h"
 #include "core/texts.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"

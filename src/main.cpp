@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/run.h"
+#include "run/run.h"
 #include "screen/backend.h"
 #include "screen/terminal.h"
 

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "core/run.h"
+#include "run/run.h"
 #include "screen/backend.h"
 
 namespace tov::fixtures {

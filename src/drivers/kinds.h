@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/run.h"
+#include "resfile/openfiles.h"
 
 namespace tov {
 

@@ -7,7 +7,7 @@
 #include "core/texts.h"
 #include "drivers/catalog.h"
 #include "drivers/install.h"
-#include "pages/frame.h"
+#include "screen/frame.h"
 #include "screen/cells.h"
 #include "screen/console.h"
 #include "screen/keys.h"

@@ -6,7 +6,7 @@
 #include "core/config.h"
 #include "core/texts.h"
 #include "pages/fieldvalues.h"
-#include "pages/frame.h"
+#include "screen/frame.h"
 #include "screen/backend.h"
 #include "screen/cells.h"
 #include "screen/console.h"

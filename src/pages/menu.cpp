@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "core/run.h"
+#include "resfile/openfiles.h"
 #include "core/texts.h"
-#include "pages/frame.h"
+#include "screen/frame.h"
 #include "screen/cells.h"
 #include "screen/console.h"
 

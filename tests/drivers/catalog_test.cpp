@@ -2,7 +2,7 @@
 #include "drivers/catalog.h"
 
 #include "core/heap.h"
-#include "core/run.h"
+#include "run/run.h"
 #include "driver_test.h"
 
 namespace tov::test {

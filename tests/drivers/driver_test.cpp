@@ -1,7 +1,7 @@
 #include "driver_test.h"
 
 #include "core/heap.h"
-#include "core/run.h"
+#include "run/run.h"
 #include "drivers/drivers.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"

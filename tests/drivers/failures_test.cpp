@@ -2,7 +2,7 @@
 #include "core/bytes.h"
 #include "core/config.h"
 #include "core/heap.h"
-#include "core/run.h"
+#include "run/run.h"
 #include "core/texts.h"
 #include "driver_test.h"
 #include "drivers/install.h"

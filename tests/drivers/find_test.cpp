@@ -1,5 +1,5 @@
 // Finding the installed driver of a kind in its list.
-#include "core/run.h"
+#include "run/run.h"
 #include "driver_test.h"
 #include "drivers/install.h"
 

@@ -1,7 +1,7 @@
 // The page menu.
 #include <gtest/gtest.h>
 
-#include "core/run.h"
+#include "run/run.h"
 #include "harness.h"
 #include "pages/menu.h"
 

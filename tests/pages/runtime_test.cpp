@@ -7,7 +7,7 @@
 #include "core/bytes.h"
 #include "core/dospath.h"
 #include "core/heap.h"
-#include "core/run.h"
+#include "run/run.h"
 #include "core/texts.h"
 #include "pagetest.h"
 #include "pages/fieldtables.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/run.h"
+#include "run/run.h"
 #include "screen/backend.h"
 
 namespace tov::test {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/run.h"
+#include "run/run.h"
 #include "demo.h"
 #include "scratch.h"
 #include "screen/backend.h"

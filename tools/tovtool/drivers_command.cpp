@@ -3,7 +3,7 @@
 #include <iomanip>
 
 #include "cli.h"
-#include "core/run.h"
+#include "run/run.h"
 #include "core/texts.h"
 #include "drivers/catalog.h"
 #include "drivers/install.h"

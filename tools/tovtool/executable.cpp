@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/run.h"
+#include "run/run.h"
 #include "resources.h"
 
 namespace tov::tool {

@@ -1,4 +1,4 @@
-#include "core/textres.h"
+#include "run/textres.h"
 
 #include <cstring>
 #include <string_view>

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/bytes.h"
-#include "core/run.h"
+#include "run/run.h"
 #include "harness.h"
 
 namespace tov::test {

@@ -1,4 +1,4 @@
-#include "pages/frame.h"
+#include "screen/frame.h"
 
 #include "core/texts.h"
 #include "screen/cells.h"

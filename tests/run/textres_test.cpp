@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/run.h"
-#include "core/textres.h"
+#include "run/run.h"
+#include "run/textres.h"
 #include "core/texts.h"
 #include "harness.h"
 

@@ -1,11 +1,10 @@
-#include "core/run.h"
+#include "run/run.h"
 
 #include <cstdio>
 #include <memory>
 
 #include "core/config.h"
 #include "core/files.h"
-#include "core/textres.h"
 #include "core/texts.h"
 #include "drivers/drivers.h"
 #include "pages/formats.h"
@@ -16,13 +15,9 @@
 #include "screen/cells.h"
 #include "screen/console.h"
 #include "screen/keys.h"
+#include "run/textres.h"
 
 namespace tov {
-
-int RESOURCEFH = -1;
-int DRIVERSFH = -1;
-int PRINTERSFH = -1;
-int SCANNERSFH = -1;
 
 namespace {
 

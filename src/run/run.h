@@ -2,13 +2,9 @@
 #pragma once
 #include <cstdio>
 
-namespace tov {
+#include "resfile/openfiles.h"
 
-// Resource-file handles: -1 never opened, 0 a failed open, above 0 open.
-extern int RESOURCEFH;  // TOV.RES
-extern int DRIVERSFH;   // TOVDRV.RES, display drivers
-extern int PRINTERSFH;  // TOVPDR.RES, printer drivers
-extern int SCANNERSFH;  // TOVSCN.RES, scanner drivers
+namespace tov {
 
 // Runs the installer in the current directory. Returns the exit status: 0 after a save or
 // an abort, 1 after a failed start or a failed save.

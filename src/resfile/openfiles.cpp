@@ -1,0 +1,10 @@
+#include "resfile/openfiles.h"
+
+namespace tov {
+
+int RESOURCEFH = -1;
+int DRIVERSFH = -1;
+int PRINTERSFH = -1;
+int SCANNERSFH = -1;
+
+}  // namespace tov

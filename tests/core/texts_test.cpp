@@ -61,6 +61,7 @@ TEST_P(FormatFits, OnlyConversionsTheSlotPasses) {
       << GetParam().format;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, FormatFits,
     testing::Values(FitCase{"plain", TextArgs::None, true},
@@ -87,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{"%f", TextArgs::Version, false},
                     FitCase{"%n", TextArgs::Version, false},
                     FitCase{"%p %n %s", TextArgs::Plain, true}));
+// clang-format on
 
 TEST(Texts, ResetBringsTheDefaultsBack) {
   resetTexts();

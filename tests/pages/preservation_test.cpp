@@ -11,11 +11,13 @@
 namespace tov::test {
 namespace {
 
+// clang-format off
 const KEYCODE KEYPOOL[] = {
     key::Up, key::Down, key::Down, key::Home, key::End, key::Enter, key::Enter, key::Enter,
     key::F1, key::F2, key::F3, key::F4, key::F5, key::F9, key::F10, key::Esc, key::Backspace,
     key::Delete, key::Insert, key::Left, key::Right, '0', '1', '2', '5', '9', '-', '.', 'a',
     'z', '\\', ' ', 0xE0};
+// clang-format on
 
 CONFIGBLOCK randomBlock(std::mt19937& random) {
   CONFIGBLOCK block;

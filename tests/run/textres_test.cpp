@@ -43,6 +43,7 @@ const std::string A41(41, 'a');
 const std::string B67(67, 'b');
 const std::string C29(29, 'c');
 
+// clang-format off
 const TextCase CASES[] = {
     {"four_letters_and_a_zero", {textResource(11, "Jawo")}, 11, "Jawo", ""},
     {"fills_a_fixed_slot", {textResource(11, A41)}, 11, A41, ""},
@@ -83,6 +84,7 @@ const TextCase CASES[] = {
      "XYn't find %s.\r\n", "XYn't find TOV.EXE.\r\n"},
     {"plain_text_takes_anything", {textResource(2, "Abort %n")}, 2, "Abort %n", ""},
 };
+// clang-format on
 
 class TextResources : public testing::TestWithParam<TextCase> {};
 

@@ -16,6 +16,7 @@ class Decode : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(Decode, BytesGiveKeys) { EXPECT_EQ(decodeKeys(GetParam().bytes), GetParam().keys); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, Decode,
     testing::Values(
@@ -49,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"unknown_character_ignored", "\xe2\x82\xac" "b", {'b'}},
         KeyCase{"keys_in_a_row", "1\x1b[21~2", {'1', key::F10, '2'}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Keys, EscapeWaitsForTheRestOfASequence) {
   KeyDecoder d;

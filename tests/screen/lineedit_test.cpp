@@ -39,6 +39,7 @@ using key::Backspace, key::Delete, key::End, key::Esc, key::Home, key::Insert, k
     key::Right;
 constexpr auto SMALL = CursorShape::Small, BIG = CursorShape::Big;
 
+// clang-format off
 const EditCase CASES[] = {
     {"preset_then_typed", 3, "42", chars("7"), 3, "427", "427", 3, SMALL},
     {"preset_longer_than_field_is_cut", 3, "1234", {}, 3, "123", "123", 3, SMALL},
@@ -70,6 +71,7 @@ const EditCase CASES[] = {
     {"preset_carriage_return_ends", 3, "12\r9", {}, 2, "12", "12_", 2, SMALL, true},
     {"empty_enter", 3, "", {}, 0, "", "___", 0, SMALL},
 };
+// clang-format on
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 

@@ -186,25 +186,25 @@ void benchRemoval(const std::filesystem::path& dir) {
   auto copyPath = dir / "COPY.RES";
   int out = -1;
   uint32_t next = 0;
-  std::vector<double> t = race(
-      {
-          [&] { moveInPlace(fd, from, size, gap); },
-          [&] { copyRange(fd, out, from, size); },
-          [&] {
-            tov::RFENTRY e{{'P', 'D', 'R', 'V'}, next++, 0};
-            check(tov::REMOVERESRF(h, &e) == 1, "removal");
-          },
-      },
-      [&] {
-        if (out >= 0) close(out);
-        out = open(copyPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        check(out >= 0, "creating the copy");
-      });
+  std::vector<double> t =
+      race({
+               [&] { moveInPlace(fd, from, size, gap); },
+               [&] { copyRange(fd, out, from, size); },
+               [&] {
+                 tov::RFENTRY e{{'P', 'D', 'R', 'V'}, next++, 0};
+                 check(tov::REMOVERESRF(h, &e) == 1, "removal");
+               },
+           },
+           [&] {
+             if (out >= 0) close(out);
+             out = open(copyPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+             check(out >= 0, "creating the copy");
+           });
   close(out);
   // Once, over the first 4 MiB only, and scaled: the whole move takes seconds this way.
   off_t sample = std::min<off_t>(size, from + off_t(4 * MIB));
-  double chunked = seconds([&] { moveInChunks(fd, from, sample, gap); }) *
-                   double(size - from) / double(sample - from);
+  double chunked = seconds([&] { moveInChunks(fd, from, sample, gap); }) * double(size - from) /
+                   double(sample - from);
   close(fd);
   tov::CLOSERF(h);
   check(off_t(std::filesystem::file_size(path)) == size, "keeping the length");

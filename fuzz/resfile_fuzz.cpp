@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/bytes.h"
-#include "run/textres.h"
 #include "core/texts.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
+#include "run/textres.h"
 
 namespace tov {
 namespace {
@@ -52,15 +52,11 @@ off_t lengthOf(int fd) {
 int visit(RFENTRY* entry, int handle, uint16_t index) {
   std::vector<uint8_t> data(entry->size);
   switch (index % 3) {
-    case 0:
-      GETDATARF(data.data(), handle, entry->size);
-      break;
+    case 0: GETDATARF(data.data(), handle, entry->size); break;
     case 1:
       if (entry->size >= 8) GETDATARF(data.data(), handle, 8);
       break;
-    default:
-      DSEEK(handle, int32_t(index) * 7, 0);
-      break;
+    default: DSEEK(handle, int32_t(index) * 7, 0); break;
   }
   return 1;
 }

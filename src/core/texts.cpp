@@ -134,29 +134,30 @@ const char* defaultText(int n) {
 int textCapacity(int n) {
   if (n < 0 || n >= TEXTCOUNT) return 0;
   switch (INSTEXTOBJECT[n].kind) {
-    case TEXTFIXED:
-      return FIXEDSLOTSIZE;
+    case TEXTFIXED: return FIXEDSLOTSIZE;
     case TEXTSIZED:
       // A sized slot may have been filled to its end without a terminator; its
       // capacity never reaches past the slot.
       return std::min<int>(int(std::strlen(INSTEXTOBJECT[n].text)) + 1, slotSize(n));
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 TextArgs textArgs(int n) {
   if (n < 0 || n >= TEXTCOUNT || DEFAULTS[n] == nullptr) return TextArgs::NoSlot;
   switch (n) {
-    case IMSG1: case IMSG2: case IMSG4: case IMSG5: case IMSG6:
-    case IMSG20: case IMSG21: case IMSG22: case IMSG23:
-      return TextArgs::FileName;
-    case IMSG3:
-      return TextArgs::Plain;
-    case IMSG7:
-      return TextArgs::Version;
-    default:
-      return TextArgs::None;
+    case IMSG1:
+    case IMSG2:
+    case IMSG4:
+    case IMSG5:
+    case IMSG6:
+    case IMSG20:
+    case IMSG21:
+    case IMSG22:
+    case IMSG23: return TextArgs::FileName;
+    case IMSG3: return TextArgs::Plain;
+    case IMSG7: return TextArgs::Version;
+    default: return TextArgs::None;
   }
 }
 
@@ -218,15 +219,11 @@ std::string slotText(int n) {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
   switch (args) {
-    case TextArgs::FileName:
-      written = std::snprintf(buffer, sizeof buffer, fmt, file);
-      break;
+    case TextArgs::FileName: written = std::snprintf(buffer, sizeof buffer, fmt, file); break;
     case TextArgs::Version:
       written = std::snprintf(buffer, sizeof buffer, fmt, int(7), int(0));
       break;
-    default:
-      written = std::snprintf(buffer, sizeof buffer, fmt);
-      break;
+    default: written = std::snprintf(buffer, sizeof buffer, fmt); break;
   }
 #pragma GCC diagnostic pop
   if (written < 0) return {};

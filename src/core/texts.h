@@ -20,11 +20,11 @@ extern std::array<TEXTOBJECT, TEXTCOUNT> INSTEXTOBJECT;
 
 // Text numbers of the message slots.
 constexpr int IMSG1 = 0, IMSG2 = 1, IMSG3 = 2, IMSG4 = 3, IMSG5 = 4, IMSG6 = 5, IMSG7 = 6,
-              IMSG8 = 7, IMSG9 = 8, IMSG10 = 9, IMSG11 = 10, IMSG12 = 11, IMSG13 = 12,
-              IMSG14 = 13, IMSG15 = 14, IMSG16 = 15, IMSG17 = 16, IMSG18 = 17, IMSG19 = 18,
-              IMSG20 = 19, IMSG21 = 20, IMSG22 = 21, IMSG23 = 22, IMSG24 = 23, IMSG25 = 24,
-              IMSG26 = 25, IMSG27 = 26, IMSG28 = 27, IMSG29 = 28, IMSG30 = 29, IMSG31 = 30,
-              IMSG32 = 31, IMSG33 = 32, IMSG34 = 33, IMSG35 = 34;
+              IMSG8 = 7, IMSG9 = 8, IMSG10 = 9, IMSG11 = 10, IMSG12 = 11, IMSG13 = 12, IMSG14 = 13,
+              IMSG15 = 14, IMSG16 = 15, IMSG17 = 16, IMSG18 = 17, IMSG19 = 18, IMSG20 = 19,
+              IMSG21 = 20, IMSG22 = 21, IMSG23 = 22, IMSG24 = 23, IMSG25 = 24, IMSG26 = 25,
+              IMSG27 = 26, IMSG28 = 27, IMSG29 = 28, IMSG30 = 29, IMSG31 = 30, IMSG32 = 31,
+              IMSG33 = 32, IMSG34 = 33, IMSG35 = 34;
 constexpr int FIELDSLABEL = 35;        // labels of the run-time page's fields 0 to 20
 constexpr int PAGENAME = 58;           // the seven page names, in menu order
 constexpr int FORMATFIELDSLABEL = 65;  // labels of the format/process page's fields 0 to 8

@@ -7,9 +7,9 @@
 #include "core/texts.h"
 #include "drivers/catalog.h"
 #include "drivers/install.h"
-#include "screen/frame.h"
 #include "screen/cells.h"
 #include "screen/console.h"
+#include "screen/frame.h"
 #include "screen/keys.h"
 #include "screen/status.h"
 

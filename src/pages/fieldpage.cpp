@@ -6,10 +6,10 @@
 #include "core/config.h"
 #include "core/texts.h"
 #include "pages/fieldvalues.h"
-#include "screen/frame.h"
 #include "screen/backend.h"
 #include "screen/cells.h"
 #include "screen/console.h"
+#include "screen/frame.h"
 #include "screen/keys.h"
 #include "screen/lineedit.h"
 

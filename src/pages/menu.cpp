@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "resfile/openfiles.h"
 #include "core/texts.h"
-#include "screen/frame.h"
+#include "resfile/openfiles.h"
 #include "screen/cells.h"
 #include "screen/console.h"
+#include "screen/frame.h"
 
 namespace tov {
 namespace {

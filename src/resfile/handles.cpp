@@ -109,6 +109,9 @@ void injectWriteFault(int nth, uint16_t keep) { writeFault = {std::max(nth, 0), 
 void injectReadFault(int nth, uint16_t keep) { readFault = {std::max(nth, 0), keep}; }
 bool writeFaultPending() { return writeFault.countdown > 0; }
 bool readFaultPending() { return readFault.countdown > 0; }
-void clearFileFaults() { writeFault = {}; readFault = {}; }
+void clearFileFaults() {
+  writeFault = {};
+  readFault = {};
+}
 
 }  // namespace tov

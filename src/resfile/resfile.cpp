@@ -73,8 +73,8 @@ Walked walkEntries(int handle, uint16_t count, RFENTRY& entry, Stop stop) {
 // The lookups and changes stop at the first entry that matches.
 template <class Match>
 bool findEntry(int handle, uint16_t count, RFENTRY& entry, Match match) {
-  return walkEntries(handle, count, entry,
-                     [&](const RFENTRY& e, uint16_t) { return match(e); }) == Walked::Stopped;
+  return walkEntries(handle, count, entry, [&](const RFENTRY& e, uint16_t) { return match(e); }) ==
+         Walked::Stopped;
 }
 
 // Moving goes through a window far larger than one resource: a removal near the front of

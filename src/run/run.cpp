@@ -11,11 +11,11 @@
 #include "pages/menu.h"
 #include "pages/runtime.h"
 #include "resfile/resfile.h"
+#include "run/textres.h"
 #include "screen/backend.h"
 #include "screen/cells.h"
 #include "screen/console.h"
 #include "screen/keys.h"
-#include "run/textres.h"
 
 namespace tov {
 
@@ -46,8 +46,7 @@ std::FILE* openForUpdate(const char* name) {
 // closed, so neither counts as done before both have succeeded.
 bool writeBlockBack(std::FILE* exe) {
   bool ok = std::fseek(exe, BLOCKOFFSET, SEEK_SET) == 0 &&
-            std::fwrite(THECONFIG.data(), 1, BLOCKSIZE, exe) == BLOCKSIZE &&
-            std::fflush(exe) == 0;
+            std::fwrite(THECONFIG.data(), 1, BLOCKSIZE, exe) == BLOCKSIZE && std::fflush(exe) == 0;
   return std::fclose(exe) == 0 && ok;
 }
 
@@ -75,14 +74,9 @@ int MAIN() {
   }
   readBlock(exe.get(), THECONFIG);
   switch (checkBlock(THECONFIG)) {
-    case BlockCheck::NoSignature:
-      say(IMSG5);
-      return 1;
-    case BlockCheck::WrongVersion:
-      say(IMSG4);
-      return 1;
-    case BlockCheck::Valid:
-      break;
+    case BlockCheck::NoSignature: say(IMSG5); return 1;
+    case BlockCheck::WrongVersion: say(IMSG4); return 1;
+    case BlockCheck::Valid: break;
   }
 
   RESOURCEFH = OPENRF("TOV.RES");

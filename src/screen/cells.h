@@ -12,9 +12,9 @@ constexpr int SCREENROWS = 25;
 constexpr int ROWBYTES = SCREENCOLUMNS * 2;
 
 // Fixed attributes shared by every screen.
-constexpr uint8_t ATTRPLAIN = 7;     // light grey on black
-constexpr uint8_t ATTRKEY = 15;      // bright white on black
-constexpr uint8_t ATTRINVERSE = 112; // black on light grey
+constexpr uint8_t ATTRPLAIN = 7;      // light grey on black
+constexpr uint8_t ATTRKEY = 15;       // bright white on black
+constexpr uint8_t ATTRINVERSE = 112;  // black on light grey
 
 using CellMemory = std::array<uint8_t, SCREENROWS * ROWBYTES>;
 CellMemory& cellMemory();

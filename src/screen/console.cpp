@@ -43,20 +43,13 @@ void clearToEol() {
 
 void writeChar(uint8_t c) {
   switch (c) {
-    case 7:
-      backend().bell();
-      return;
+    case 7: backend().bell(); return;
     case 8:
       if (cursorState.column > 1) --cursorState.column;
       return;
-    case '\r':
-      cursorState.column = 1;
-      return;
-    case '\n':
-      ++cursorState.row;
-      return;
-    default:
-      break;
+    case '\r': cursorState.column = 1; return;
+    case '\n': ++cursorState.row; return;
+    default: break;
   }
   // Text that runs past column 80 goes on in the next row; nothing is written below the
   // last row (the console would scroll the whole page away).

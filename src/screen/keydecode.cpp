@@ -11,18 +11,18 @@ struct Sequence {
 };
 
 constexpr Sequence COMMON[] = {
-    {"\x1bOP", key::F1},     {"\x1bOQ", key::F2},     {"\x1bOR", key::F3},
-    {"\x1bOS", key::F4},     {"\x1b[11~", key::F1},   {"\x1b[12~", key::F2},
-    {"\x1b[13~", key::F3},   {"\x1b[14~", key::F4},   {"\x1b[15~", key::F5},
-    {"\x1b[17~", key::F6},   {"\x1b[18~", key::F7},   {"\x1b[19~", key::F8},
-    {"\x1b[20~", key::F9},   {"\x1b[21~", key::F10},  {"\x1b[[A", key::F1},
-    {"\x1b[[B", key::F2},    {"\x1b[[C", key::F3},    {"\x1b[[D", key::F4},
-    {"\x1b[[E", key::F5},    {"\x1b[A", key::Up},     {"\x1b[B", key::Down},
-    {"\x1b[C", key::Right},  {"\x1b[D", key::Left},   {"\x1bOA", key::Up},
-    {"\x1bOB", key::Down},   {"\x1bOC", key::Right},  {"\x1bOD", key::Left},
-    {"\x1b[H", key::Home},   {"\x1b[F", key::End},    {"\x1bOH", key::Home},
-    {"\x1bOF", key::End},    {"\x1b[1~", key::Home},  {"\x1b[4~", key::End},
-    {"\x1b[7~", key::Home},  {"\x1b[8~", key::End},   {"\x1b[2~", key::Insert},
+    {"\x1bOP", key::F1},      {"\x1bOQ", key::F2},      {"\x1bOR", key::F3},
+    {"\x1bOS", key::F4},      {"\x1b[11~", key::F1},    {"\x1b[12~", key::F2},
+    {"\x1b[13~", key::F3},    {"\x1b[14~", key::F4},    {"\x1b[15~", key::F5},
+    {"\x1b[17~", key::F6},    {"\x1b[18~", key::F7},    {"\x1b[19~", key::F8},
+    {"\x1b[20~", key::F9},    {"\x1b[21~", key::F10},   {"\x1b[[A", key::F1},
+    {"\x1b[[B", key::F2},     {"\x1b[[C", key::F3},     {"\x1b[[D", key::F4},
+    {"\x1b[[E", key::F5},     {"\x1b[A", key::Up},      {"\x1b[B", key::Down},
+    {"\x1b[C", key::Right},   {"\x1b[D", key::Left},    {"\x1bOA", key::Up},
+    {"\x1bOB", key::Down},    {"\x1bOC", key::Right},   {"\x1bOD", key::Left},
+    {"\x1b[H", key::Home},    {"\x1b[F", key::End},     {"\x1bOH", key::Home},
+    {"\x1bOF", key::End},     {"\x1b[1~", key::Home},   {"\x1b[4~", key::End},
+    {"\x1b[7~", key::Home},   {"\x1b[8~", key::End},    {"\x1b[2~", key::Insert},
     {"\x1b[3~", key::Delete}, {"\x1b[5~", key::PageUp}, {"\x1b[6~", key::PageDown},
     {"\x1bOM", key::Enter},
 };
@@ -119,17 +119,11 @@ void KeyDecoder::plainByte(uint8_t b, std::vector<KEYCODE>& keys) {
   }
   switch (b) {
     case 0x7F:
-    case 0x08:
-      keys.push_back(key::Backspace);
-      return;
+    case 0x08: keys.push_back(key::Backspace); return;
     case '\r':
-    case '\n':
-      keys.push_back(key::Enter);
-      return;
-    case 0:
-      return;
-    default:
-      keys.push_back(KEYCODE(b));
+    case '\n': keys.push_back(key::Enter); return;
+    case 0: return;
+    default: keys.push_back(KEYCODE(b));
   }
 }
 

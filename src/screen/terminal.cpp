@@ -146,10 +146,10 @@ void enterFullScreen(TerminalBackend::State& s) {
     s.cursorStyle = capability("Ss");
     // Keys the terminal's own description knows, besides the common ones.
     const std::pair<const char*, KEYCODE> described[] = {
-        {"kf1", key::F1},    {"kf2", key::F2},     {"kf3", key::F3},     {"kf4", key::F4},
-        {"kf5", key::F5},    {"kf6", key::F6},     {"kf7", key::F7},     {"kf8", key::F8},
-        {"kf9", key::F9},    {"kf10", key::F10},   {"kcuu1", key::Up},   {"kcud1", key::Down},
-        {"kcub1", key::Left}, {"kcuf1", key::Right}, {"khome", key::Home}, {"kend", key::End},
+        {"kf1", key::F1},       {"kf2", key::F2},       {"kf3", key::F3},     {"kf4", key::F4},
+        {"kf5", key::F5},       {"kf6", key::F6},       {"kf7", key::F7},     {"kf8", key::F8},
+        {"kf9", key::F9},       {"kf10", key::F10},     {"kcuu1", key::Up},   {"kcud1", key::Down},
+        {"kcub1", key::Left},   {"kcuf1", key::Right},  {"khome", key::Home}, {"kend", key::End},
         {"kich1", key::Insert}, {"kdch1", key::Delete}, {"kent", key::Enter}};
     for (const auto& [name, code] : described)
       if (const char* seq = capability(name); seq != nullptr && seq[0] == '\x1b')
@@ -187,23 +187,33 @@ attr_t cursesStyles(uint8_t styles) {
 
 chtype fallbackGlyph(uint8_t ch) {
   switch (ch) {
-    case 0xC4: case 0xCD: return ACS_HLINE;
-    case 0xB3: case 0xBA: return ACS_VLINE;
-    case 0xDA: case 0xC9: return ACS_ULCORNER;
-    case 0xBF: case 0xBB: return ACS_URCORNER;
-    case 0xC0: case 0xC8: return ACS_LLCORNER;
-    case 0xD9: case 0xBC: return ACS_LRCORNER;
+    case 0xC4:
+    case 0xCD: return ACS_HLINE;
+    case 0xB3:
+    case 0xBA: return ACS_VLINE;
+    case 0xDA:
+    case 0xC9: return ACS_ULCORNER;
+    case 0xBF:
+    case 0xBB: return ACS_URCORNER;
+    case 0xC0:
+    case 0xC8: return ACS_LLCORNER;
+    case 0xD9:
+    case 0xBC: return ACS_LRCORNER;
     case 0xC3: return ACS_LTEE;
     case 0xB4: return ACS_RTEE;
     case 0xC2: return ACS_TTEE;
     case 0xC1: return ACS_BTEE;
     case 0xC5: return ACS_PLUS;
-    case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
+    case 0xB0:
+    case 0xB1:
+    case 0xB2: return ACS_CKBOARD;
     case 0xDB: return ACS_BLOCK;
     case 0x18: return ACS_UARROW;
     case 0x19: return ACS_DARROW;
-    case 0x1A: case 0x10: return ACS_RARROW;
-    case 0x1B: case 0x11: return ACS_LARROW;
+    case 0x1A:
+    case 0x10: return ACS_RARROW;
+    case 0x1B:
+    case 0x11: return ACS_LARROW;
     case 0xF0: return '=';
     case 0x00: return ' ';
     default: return ch >= 0x20 && ch < 0x7F ? chtype(ch) : chtype('?');
@@ -267,8 +277,8 @@ bool present(TerminalBackend::State& s) {
   s.repaint = false;
 
   const CursorState& c = cursor();
-  bool visible = c.visible && c.row >= 1 && c.row <= SCREENROWS && c.column >= 1 &&
-                 c.column <= SCREENCOLUMNS;
+  bool visible =
+      c.visible && c.row >= 1 && c.row <= SCREENROWS && c.column >= 1 && c.column <= SCREENCOLUMNS;
   int style = c.shape == CursorShape::Big ? 2 : 1;
   if (visible) move(c.row - 1, c.column - 1);
   if (int v = visible ? style : 0; v != s.lastVisibility) {
@@ -311,7 +321,9 @@ KEYCODE TerminalBackend::readKey() {
       }
       return k;
     }
-    struct pollfd in {STDIN_FILENO, POLLIN, 0};
+    struct pollfd in {
+      STDIN_FILENO, POLLIN, 0
+    };
     int ready = poll(&in, 1, s.decoder.pending() ? ESCAPEDELAYMS : -1);
     if (ready < 0) continue;  // a signal (resize): draw again
     std::vector<KEYCODE> keys;

@@ -57,8 +57,7 @@ struct FitCase {
 class FormatFits : public testing::TestWithParam<FitCase> {};
 
 TEST_P(FormatFits, OnlyConversionsTheSlotPasses) {
-  EXPECT_EQ(formatFits(GetParam().format, GetParam().args), GetParam().fits)
-      << GetParam().format;
+  EXPECT_EQ(formatFits(GetParam().format, GetParam().args), GetParam().fits) << GetParam().format;
 }
 
 // clang-format off

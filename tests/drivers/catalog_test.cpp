@@ -2,8 +2,8 @@
 #include "drivers/catalog.h"
 
 #include "core/heap.h"
-#include "run/run.h"
 #include "driver_test.h"
+#include "run/run.h"
 
 namespace tov::test {
 namespace {

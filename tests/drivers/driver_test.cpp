@@ -1,10 +1,10 @@
 #include "driver_test.h"
 
 #include "core/heap.h"
-#include "run/run.h"
 #include "drivers/drivers.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
+#include "run/run.h"
 
 namespace tov::fixtures {
 

@@ -2,11 +2,11 @@
 #include "core/bytes.h"
 #include "core/config.h"
 #include "core/heap.h"
-#include "run/run.h"
 #include "core/texts.h"
 #include "driver_test.h"
 #include "drivers/install.h"
 #include "resfile/handles.h"
+#include "run/run.h"
 
 namespace tov::test {
 namespace {

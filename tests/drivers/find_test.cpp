@@ -1,7 +1,7 @@
 // Finding the installed driver of a kind in its list.
-#include "run/run.h"
 #include "driver_test.h"
 #include "drivers/install.h"
+#include "run/run.h"
 
 namespace tov::test {
 namespace {

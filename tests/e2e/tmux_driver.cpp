@@ -67,7 +67,9 @@ void Tmux::send(const std::vector<std::string>& keys) {
   }
 }
 
-void Tmux::sendLiteral(const std::string& text) { tmux("send-keys -t main -l " + shellQuote(text)); }
+void Tmux::sendLiteral(const std::string& text) {
+  tmux("send-keys -t main -l " + shellQuote(text));
+}
 
 std::string Tmux::capture(bool colours) const {
   return tmux(std::string("capture-pane -t main -p -N") + (colours ? " -e" : ""));
@@ -94,7 +96,8 @@ void Tmux::resize(int width, int height) {
 }
 
 Tmux::Cursor Tmux::cursor() const {
-  std::istringstream in(tmux("display-message -p -t main '#{cursor_x} #{cursor_y} #{cursor_flag}'"));
+  std::istringstream in(
+      tmux("display-message -p -t main '#{cursor_x} #{cursor_y} #{cursor_flag}'"));
   Cursor c;
   in >> c.x >> c.y >> c.visible;
   return c;

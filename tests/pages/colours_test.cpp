@@ -66,7 +66,9 @@ const ColourCase CASES[] = {
     {"blink_kept_by_f1", {0x8F, 0x70, 0x0F, 0x01}, {F1, F10}, {0x80, 0x70, 0x0F, 0x01}},
     {"blink_kept_by_f5", {0x8F, 0xF7, 0x0F, 0x01}, {F5, F10}, {0x9F, 0xF0, 0x1F, 0x11}},
     {"f9_keeps_the_block", PRESET, {F1, F2, F3, F4, F5, F9}, PRESET},
-    {"other_keys_change_nothing", PRESET, {key::Enter, key::Esc, 'a', key::F6, key::Up, F10},
+    {"other_keys_change_nothing",
+     PRESET,
+     {key::Enter, key::Esc, 'a', key::F6, key::Up, F10},
      PRESET},
 };
 
@@ -134,9 +136,12 @@ TEST(ColourEditorBox, DrawsFrameHelpAndSamplesInsideItsRectangle) {
     for (int column = 17; column <= 61; ++column) ASSERT_EQ(f.attr(column, 6 + i), sampleAttrs[i]);
   }
   for (int row = 10; row <= 12; ++row) EXPECT_EQ(f.text(16, row, 49), std::string(49, ' '));
-  const char* help[] = {"F1 to change the normal colour",     "F2 to change the bright colour",
-                        "F3 to change the inverse colour",    "F4 to change the dim colour",
-                        "F5 to change the background colour", "F9 to abandon colours",
+  const char* help[] = {"F1 to change the normal colour",
+                        "F2 to change the bright colour",
+                        "F3 to change the inverse colour",
+                        "F4 to change the dim colour",
+                        "F5 to change the background colour",
+                        "F9 to abandon colours",
                         "F10 to use these colours"};
   for (int i = 0; i < 7; ++i) {
     std::string expected = " " + std::string(help[i]);

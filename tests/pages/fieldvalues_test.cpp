@@ -8,9 +8,9 @@
 
 #include "core/bytes.h"
 #include "core/texts.h"
-#include "pagetest.h"
 #include "pages/fieldtables.h"
 #include "pages/fieldvalues.h"
+#include "pagetest.h"
 
 namespace tov::test {
 namespace {

@@ -72,7 +72,7 @@ TEST_P(PageLayout, DrawsTitleStatusAndEveryFieldOnEntry) {
   const Frame& f = s.keys.lastFrame();
 
   std::span<const Expected> rows = page == Page::Runtime ? std::span<const Expected>(RUNTIME_ROWS)
-                                                          : std::span<const Expected>(FORMAT_ROWS);
+                                                         : std::span<const Expected>(FORMAT_ROWS);
   std::string title =
       page == Page::Runtime ? "RUN TIME DEFAULTS         " : "FORMAT/PROCESS DEFAULTS   ";
   EXPECT_EQ(f.row(1), pad(pad("   TOV installer version 7.0", 51) + title));
@@ -109,7 +109,8 @@ const MoveCase MOVES[] = {
     {"up_from_first_wraps", {key::Up, key::Up}, {-1, -2}},
     {"down_from_last_wraps", {key::End, key::Down, key::Down}, {-1, 0, 1}},
     {"home_and_end", {key::Down, key::Down, key::End, key::Home}, {1, 2, -1, 0}},
-    {"other_keys_stay", {key::Down, key::F1, 'x', key::Esc, key::PageDown, key::F9, key::Left},
+    {"other_keys_stay",
+     {key::Down, key::F1, 'x', key::Esc, key::PageDown, key::F9, key::Left},
      {1, 1, 1, 1, 1, 1, 1}},
 };
 
@@ -136,12 +137,13 @@ TEST_P(PageMoves, CurrentFieldFollowsTheKeys) {
   EXPECT_EQ(s.keys.bells, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, PageMoves,
-    testing::Combine(testing::Values(Page::Runtime, Page::Formats), testing::ValuesIn(MOVES)),
-    [](const auto& info) {
-      return std::string(pageName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Pages, PageMoves,
+                         testing::Combine(testing::Values(Page::Runtime, Page::Formats),
+                                          testing::ValuesIn(MOVES)),
+                         [](const auto& info) {
+                           return std::string(pageName(std::get<0>(info.param))) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 // Every visit starts on the first field.
 TEST(PageEntry, StartsOnTheFirstFieldEveryTime) {

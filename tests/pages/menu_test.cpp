@@ -1,9 +1,9 @@
 // The page menu.
 #include <gtest/gtest.h>
 
-#include "run/run.h"
 #include "harness.h"
 #include "pages/menu.h"
+#include "run/run.h"
 
 namespace tov::test {
 namespace {
@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, Menu,
                                          MenuCase{"none_open", -1, -1, -1, {false, false, false}},
                                          MenuCase{"failed_opens", 0, 0, 0, {false, false, false}},
                                          MenuCase{"only_scanners", -1, 0, 7, {false, false, true}},
-                                         MenuCase{"printers_missing", 3, 0, 5, {true, false, true}}),
+                                         MenuCase{
+                                             "printers_missing", 3, 0, 5, {true, false, true}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

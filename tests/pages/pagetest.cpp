@@ -63,7 +63,6 @@ int currentField(const Frame& frame, Page page) {
   return found;
 }
 
-
 void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 
 void writeValue(const FieldDef& field, const Value& value, CONFIGBLOCK& block) {
@@ -117,10 +116,10 @@ CONFIGBLOCK layoutOwnedBits() {
     mask[at] |= uint8_t(m);
     mask[at + 1] |= uint8_t(m >> 8);
   };
-  whole(10, 19);   // printer port, the four attributes, memory and display type
-  whole(24, 27);   // memory overhead, colour PostScript
+  whole(10, 19);  // printer port, the four attributes, memory and display type
+  whole(24, 27);  // memory overhead, colour PostScript
   bits(30, 0x001F);
-  whole(32, 35);   // print dither, PostScript orientation
+  whole(32, 35);  // print dither, PostScript orientation
   bits(36, 0x0001);
   bits(38, 0x0001);
   bits(40, 0x0048);
@@ -128,17 +127,17 @@ CONFIGBLOCK layoutOwnedBits() {
   bits(44, 0x0080);
   bits(46, 0x1000);
   bits(48, 0x2000);
-  whole(50, 59);   // halftone, dither, JPEG quality
+  whole(50, 59);  // halftone, dither, JPEG quality
   bits(60, 0x0001);
   bits(62, 0x0001);
-  whole(64, 67);   // TIFF compression, gamma
+  whole(64, 67);  // TIFF compression, gamma
   bits(68, 0x0001);
   bits(70, 0x0001);
-  whole(72, 81);   // catalog sizes, dither catalogs
+  whole(72, 81);  // catalog sizes, dither catalogs
   bits(82, 0x0001);
-  whole(86, 87);   // maximum view resolution
+  whole(86, 87);  // maximum view resolution
   bits(88, 0x0001);
-  whole(90, 91);   // PNG compression
+  whole(90, 91);  // PNG compression
   bits(92, 0x0001);
   whole(94, 200);  // drive map, application path
   return mask;

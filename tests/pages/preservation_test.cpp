@@ -61,10 +61,10 @@ TEST(Preservation, SaveWithoutChangesWritesTheSameBytes) {
     fixtures::Bytes original = fixtures::makeExecutable(block);
     fixtures::writeFile(inst.exe(), original);
 
-    RunResult r = runInstaller(
-        inst.dir.path(), {key::F1, key::Down, key::End, key::Up, key::Home, key::F1, key::F3,
-                          key::F5, key::F9, key::F10, key::F2, key::End, key::Down, key::F1,
-                          key::Up, key::F10, key::F10});
+    RunResult r =
+        runInstaller(inst.dir.path(), {key::F1, key::Down, key::End, key::Up, key::Home, key::F1,
+                                       key::F3, key::F5, key::F9, key::F10, key::F2, key::End,
+                                       key::Down, key::F1, key::Up, key::F10, key::F10});
     ASSERT_FALSE(r.ranOutOfKeys);
     // Control bytes in a random path ring the bell when shown, as on the console.
     EXPECT_TRUE(r.out.ends_with("TOV.EXE updated.\r\n")) << r.out;

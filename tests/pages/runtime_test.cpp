@@ -7,11 +7,11 @@
 #include "core/bytes.h"
 #include "core/dospath.h"
 #include "core/heap.h"
-#include "run/run.h"
 #include "core/texts.h"
-#include "pagetest.h"
 #include "pages/fieldtables.h"
 #include "pages/runtime.h"
+#include "pagetest.h"
+#include "run/run.h"
 
 namespace tov::test {
 namespace {
@@ -87,12 +87,20 @@ const FieldCase RUNTIME_CASES[] = {
      " C:\\TOV\\"},
     {"path_backslash_kept", 19, T("C:\\TOV\\"), entry("d:\\img\\"), T("D:\\IMG\\"), " D:\\IMG\\"},
     {"path_empty_entry_empties", 19, T("C:\\TOV\\"), entry(""), T(""), " "},
-    {"path_long_cut_to_48", 19, T(LONGPATH), {Enter, Enter}, T(LONGPATH.substr(0, 48) + "\\"),
+    {"path_long_cut_to_48",
+     19,
+     T(LONGPATH),
+     {Enter, Enter},
+     T(LONGPATH.substr(0, 48) + "\\"),
      " " + LONGPATH.substr(0, 48) + "\\"},
     {"drive_map_upper_case", 20, T("CDE"), entry("abc"), T("ABC"), " ABC"},
     {"drive_map_empty_keeps", 20, T("CDE"), entry(""), T("CDE"), " CDE"},
-    {"drive_map_full_field_cut_to_26", 20, T("ABCDEFGHIJKLMNOPQRSTUVWXYZ!"), {Enter, Enter},
-     T("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), " ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+    {"drive_map_full_field_cut_to_26",
+     20,
+     T("ABCDEFGHIJKLMNOPQRSTUVWXYZ!"),
+     {Enter, Enter},
+     T("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+     " ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
 };
 
 class RuntimeField : public testing::TestWithParam<FieldCase> {};
@@ -187,8 +195,8 @@ TEST(RuntimePage, ColourEditorAbandonedLeavesThePageAsItWas) {
 // in TOV.EXE.
 TEST(RuntimePage, ChangeReachesTovExeOnSave) {
   Installation inst;
-  RunResult r = runInstaller(inst.dir.path(),
-                             {key::F1, key::Down, key::Down, Enter, key::F10, key::F10});
+  RunResult r =
+      runInstaller(inst.dir.path(), {key::F1, key::Down, key::Down, Enter, key::F10, key::F10});
   ASSERT_FALSE(r.ranOutOfKeys);
   EXPECT_EQ(r.out, "TOV.EXE updated.\r\n");
   fixtures::Bytes expected = fixtures::makeExecutable(inst.block);

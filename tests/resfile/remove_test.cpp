@@ -38,7 +38,7 @@ RFENTRY named(const Resource& r) {
 }
 
 const std::vector<Resource> FIVE = {
-    {"GRAF", 1, filled(40, 1)}, {"PDRV", 2, filled(17, 2)}, {"SCAN", 3, filled(100, 3)},
+    {"GRAF", 1, filled(40, 1)},  {"PDRV", 2, filled(17, 2)}, {"SCAN", 3, filled(100, 3)},
     {"PDRV", 4, filled(250, 4)}, {"TEXT", 5, filled(3, 5)},
 };
 
@@ -56,8 +56,8 @@ TEST(Remove, FromTheMiddleMovesTheRestDownAndKeepsTheLength) {
   EXPECT_TRUE(std::equal(before.begin(), before.begin() + 73, after.begin()));
   std::size_t third = entryOffset(FIVE, 2);
   EXPECT_TRUE(std::equal(before.begin() + 75, before.begin() + long(third), after.begin() + 75));
-  EXPECT_TRUE(std::equal(before.begin() + long(third) + 110, before.end(),
-                         after.begin() + long(third)));
+  EXPECT_TRUE(
+      std::equal(before.begin() + long(third) + 110, before.end(), after.begin() + long(third)));
   EXPECT_TRUE(std::equal(before.end() - 110, before.end(), after.end() - 110));
 
   RFENTRY found{};
@@ -93,8 +93,10 @@ TEST(Remove, ThenAddingTheSameSizeLandsOnTheStaleBytes) {
 }
 
 TEST(Remove, AResourceOfAlmost64KiBIsRemovable) {
-  std::vector<Resource> big = {{"GRAF", 1, filled(65530, 1)}, {"GRAF", 2, filled(1000, 2)},
-                               {"TEXT", 3, filled(65535, 3)}, {"TEXT", 4, filled(5, 4)}};
+  std::vector<Resource> big = {{"GRAF", 1, filled(65530, 1)},
+                               {"GRAF", 2, filled(1000, 2)},
+                               {"TEXT", 3, filled(65535, 3)},
+                               {"TEXT", 4, filled(5, 4)}};
   OpenResourceFile file(fixtures::makeResourceFile(big, 70000));
   ASSERT_GT(file.handle, 0);
   Bytes before = file.bytes();

@@ -37,7 +37,11 @@ const OpenCase OPENS[] = {
     {"bad_signature", [] { return header("MERORSRX", 75); }, false},
     {"signature_in_lower_case", [] { return header("merorsrc", 75); }, false},
     {"header_alone", [] { return header("MERORSRC", 75); }, true},
-    {"with_resources", [] { return fixtures::makeResourceFile({{"TEXT", 1, {1, 2}}}); }, true},
+    {"with_resources",
+     [] {
+       return fixtures::makeResourceFile({{"TEXT", 1, {1, 2}}});
+     },
+     true},
 };
 
 class Opens : public testing::TestWithParam<OpenCase> {};
@@ -97,9 +101,9 @@ TEST(ResFile, AnEmptyFileFindsNothingAndTakesItsFirstResourceAt75) {
 
 // The lookups on one file: types compared on 4 bytes and by case, numbers on 32 bits.
 const std::vector<Resource> CHAIN = {
-    {"TEXT", 1, filled(5, 1)},       {"GRAF", 0x00010001, filled(300, 2)},
-    {"SCAN", 3, filled(0, 3)},       {"GRAF", 0x00020001, filled(7, 4)},
-    {"TEXT", 1, filled(9, 5)},       {"text", 2, filled(4, 6)},
+    {"TEXT", 1, filled(5, 1)},   {"GRAF", 0x00010001, filled(300, 2)},
+    {"SCAN", 3, filled(0, 3)},   {"GRAF", 0x00020001, filled(7, 4)},
+    {"TEXT", 1, filled(9, 5)},   {"text", 2, filled(4, 6)},
     {"AB\0\0", 9, filled(2, 7)},
 };
 
@@ -210,8 +214,7 @@ TEST(ResFile, WalkStopsWhenTheCallbackSaysSo) {
   OpenResourceFile file(fixtures::makeResourceFile(CHAIN));
   ASSERT_GT(file.handle, 0);
   int calls = 0;
-  EXPECT_EQ(GETALLRF(file.handle, [&](RFENTRY*, int, uint16_t i) { return ++calls, i != 2; }),
-            0);
+  EXPECT_EQ(GETALLRF(file.handle, [&](RFENTRY*, int, uint16_t i) { return ++calls, i != 2; }), 0);
   EXPECT_EQ(calls, 3);
 }
 

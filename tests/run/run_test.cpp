@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "core/bytes.h"
-#include "run/run.h"
 #include "harness.h"
+#include "run/run.h"
 
 namespace tov::test {
 namespace {

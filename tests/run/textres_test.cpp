@@ -1,17 +1,17 @@
 // Replacement texts from TOVINSTL.RES: which resources replace which slots, and how the
 // slots read afterwards.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "run/run.h"
-#include "run/textres.h"
 #include "core/texts.h"
 #include "harness.h"
+#include "run/run.h"
+#include "run/textres.h"
 
 namespace tov::test {
 namespace {
@@ -159,8 +159,8 @@ TEST(TextResources, ReplaceTheStartMessageAndTheMenu) {
 
   Installation inst;
   fixtures::writeFile(inst.dir / "TOVINSTL.RES",
-                      fixtures::makeResourceFile({textResource(PAGENAME, "LAUFZEIT"),
-                                                  textResource(17, "   Seite?")}));
+                      fixtures::makeResourceFile(
+                          {textResource(PAGENAME, "LAUFZEIT"), textResource(17, "   Seite?")}));
   RunResult r = runInstaller(inst.dir.path(), {key::F9});
   ASSERT_FALSE(r.frames.empty());
   EXPECT_EQ(r.frames[0].text(9, 10, 8), "LAUFZEIT");

@@ -23,10 +23,10 @@ struct EditCase {
   std::vector<KEYCODE> keys;  // Enter is added after them unless `endsItself`
   int16_t returned;
   std::string text;
-  std::string field;          // the field's cells after Enter
-  int cursorAt;               // where Enter found the cursor, from the field's first column
-  CursorShape shapeAtLastKey; // while the editor waited for its last key
-  bool endsItself = false;    // the preset holds the Enter
+  std::string field;           // the field's cells after Enter
+  int cursorAt;                // where Enter found the cursor, from the field's first column
+  CursorShape shapeAtLastKey;  // while the editor waited for its last key
+  bool endsItself = false;     // the preset holds the Enter
 };
 
 std::vector<KEYCODE> chars(std::string_view s) {

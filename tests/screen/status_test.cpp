@@ -13,7 +13,8 @@ TEST(Status, ErrShowsTheMessageBeepsOnceAndReturnsTheNextKey) {
   s.keys.push('q');
   EXPECT_EQ(ERR(IMSG20), 'q');
   const Frame& f = s.keys.lastFrame();
-  EXPECT_EQ(f.row(25), std::string(" Error writing new resource to TOV.RES") + std::string(42, ' '));
+  EXPECT_EQ(f.row(25),
+            std::string(" Error writing new resource to TOV.RES") + std::string(42, ' '));
   for (int column = 1; column <= 80; ++column) ASSERT_EQ(f.attr(column, 25), 112) << column;
   EXPECT_EQ(s.keys.bells, 1);
   EXPECT_EQ(s.keys.out, "\a");

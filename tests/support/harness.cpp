@@ -37,7 +37,8 @@ Installation::Installation() { fixtures::writeFile(exe(), fixtures::makeExecutab
 CONFIGBLOCK Installation::savedBlock() const {
   fixtures::Bytes bytes = exeBytes();
   CONFIGBLOCK b{};
-  if (bytes.size() < std::size_t(BLOCKOFFSET) + BLOCKSIZE) throw std::runtime_error("short TOV.EXE");
+  if (bytes.size() < std::size_t(BLOCKOFFSET) + BLOCKSIZE)
+    throw std::runtime_error("short TOV.EXE");
   std::copy_n(bytes.begin() + BLOCKOFFSET, BLOCKSIZE, b.begin());
   return b;
 }

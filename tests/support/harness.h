@@ -17,8 +17,8 @@ using fixtures::TempDir;
 struct RunResult {
   int status = -1;
   bool ranOutOfKeys = false;
-  std::string out;             // standard output, code page 437
-  std::vector<Frame> frames;   // one per key asked for
+  std::string out;            // standard output, code page 437
+  std::vector<Frame> frames;  // one per key asked for
   int bells = 0;
 };
 

@@ -105,15 +105,24 @@ TEST_P(ConfigRefusal, WritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Tool, ConfigRefusal,
     testing::Values(
-        Refusal{"below_range", {"memory-overhead=15"}, 1,
+        Refusal{"below_range",
+                {"memory-overhead=15"},
+                1,
                 "TOV.EXE: memory-overhead takes a number from 16 to 256; nothing written"},
-        Refusal{"above_range", {"display-type=ega", "catalog-portrait-depth=193"}, 1,
+        Refusal{"above_range",
+                {"display-type=ega", "catalog-portrait-depth=193"},
+                1,
                 "catalog-portrait-depth takes a number from 96 to 192, or -1"},
-        Refusal{"letters", {"jpeg-quality=abc"}, 1, "jpeg-quality takes a number from 0 to 256, or -1"},
-        Refusal{"gamma", {"display-gamma=2.5"}, 1, "display-gamma takes a number from 0.20 to 2.00"},
-        Refusal{"choice", {"printer-port=4"}, 1, "printer-port is one of 0 (LPT1), 1 (LPT2), 2 (LPT3)"},
+        Refusal{
+            "letters", {"jpeg-quality=abc"}, 1, "jpeg-quality takes a number from 0 to 256, or -1"},
+        Refusal{
+            "gamma", {"display-gamma=2.5"}, 1, "display-gamma takes a number from 0.20 to 2.00"},
+        Refusal{
+            "choice", {"printer-port=4"}, 1, "printer-port is one of 0 (LPT1), 1 (LPT2), 2 (LPT3)"},
         Refusal{"flag_word", {"print-dates=maybe"}, 1, "print-dates is on or off"},
-        Refusal{"long_path", {"application-path=" + std::string(49, 'a')}, 1,
+        Refusal{"long_path",
+                {"application-path=" + std::string(49, 'a')},
+                1,
                 "application-path is at most 48 characters"},
         Refusal{"unknown_name", {"colour=blue"}, 1, "TOV.EXE: no setting named colour"},
         Refusal{"not_an_assignment", {"display-type"}, 2, "not NAME=VALUE"},

@@ -17,16 +17,17 @@ TEST(DriversCommand, ListMarksTheInstalledDriver) {
   EXPECT_EQ(r.out.rfind("  None", 0), 0u);
   EXPECT_NE(r.out.find("\n* Pressmark Laser 6 "), std::string::npos) << r.out;
   ToolResult j = tovtool(dir.path(), {"drivers", "list", "display", "--json"});
-  EXPECT_NE(j.out.find("{\"index\": 0, \"number\": null, \"name\": \"None\", \"installed\": false}"),
-            std::string::npos);
+  EXPECT_NE(
+      j.out.find("{\"index\": 0, \"number\": null, \"name\": \"None\", \"installed\": false}"),
+      std::string::npos);
   EXPECT_NE(j.out.find("\"name\": \"Kestrel Prism 16\", \"installed\": true}"), std::string::npos);
 }
 
 struct InstallCase {
   const char* kind;
   KEYCODE pageKey;
-  int downs;            // Down presses on the page from the installed entry
-  const char* name;     // the same entry, by name
+  int downs;         // Down presses on the page from the installed entry
+  const char* name;  // the same entry, by name
 };
 
 class DriversInstall : public testing::TestWithParam<InstallCase> {};

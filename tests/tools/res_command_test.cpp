@@ -33,7 +33,8 @@ TEST(ResCommand, ListShowsEveryResourceWithDriverNames) {
   ToolResult r = tovtool(dir.path(), {"res", "list", "A.RES"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("    0 TEXT         11      5      75"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("    1 GRAF        255    300      90  display: Demo VGA"), std::string::npos);
+  EXPECT_NE(r.out.find("    1 GRAF        255    300      90  display: Demo VGA"),
+            std::string::npos);
   EXPECT_NE(r.out.find("printer: Dot Matrix 9"), std::string::npos);
   EXPECT_NE(r.out.find("    3 ABCD      65541    100"), std::string::npos);
 
@@ -84,17 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
     Tool, ResCheck,
     testing::Values(
         CheckCase{"sound", sampleFile(), 0, "F.RES: 4 resources, no faults"},
-        CheckCase{"bad_signature", badSignature(), 1, "F.RES: offset 0: not a resource file (bad signature)"},
+        CheckCase{"bad_signature", badSignature(), 1,
+                  "F.RES: offset 0: not a resource file (bad signature)"},
         CheckCase{"short_header", Bytes{'M', 'E', 'R', 'O', 'R', 'S', 'R', 'C', 0}, 1,
                   "header shorter than 75 bytes"},
-        CheckCase{"count_beyond_data", fixtures::makeResourceFile({{"TEXT", 1, data(4, 1)}}, 0, 3), 1,
-                  "F.RES: offset 89: the count says 3 resources, the file holds 1"},
-        CheckCase{"truncated_data", truncated(), 1,
-                  "F.RES: offset 125: resource 1 (TEXT 2) needs 40 data bytes, the file ends after 25"},
+        CheckCase{"count_beyond_data", fixtures::makeResourceFile({{"TEXT", 1, data(4, 1)}}, 0, 3),
+                  1, "F.RES: offset 89: the count says 3 resources, the file holds 1"},
+        CheckCase{
+            "truncated_data", truncated(), 1,
+            "F.RES: offset 125: resource 1 (TEXT 2) needs 40 data bytes, the file ends after 25"},
         CheckCase{"unterminated_name", withoutTerminator(), 1,
-                  "F.RES: offset 75: scanner driver 1: its name has no zero byte within its 28-byte field"},
+                  "F.RES: offset 75: scanner driver 1: its name has no zero byte within its "
+                  "28-byte field"},
         CheckCase{"driver_too_short",
-                  fixtures::makeResourceFile({{"PDRV", 4, Bytes{'M', 'E', 'R', 'O', 'P', 'R', 'D', 'R', 1, 2}}}),
+                  fixtures::makeResourceFile(
+                      {{"PDRV", 4, Bytes{'M', 'E', 'R', 'O', 'P', 'R', 'D', 'R', 1, 2}}}),
                   1, "printer driver 4: too short to hold its name (10 of 80 bytes)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -150,21 +155,33 @@ TEST_P(ResRefusal, RefusesWithOneLineAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Tool, ResRefusal,
     testing::Values(
-        RefusalCase{"missing_file", {"res", "list", "NONE.RES"}, 1, "tovtool: NONE.RES: no such file"},
+        RefusalCase{
+            "missing_file", {"res", "list", "NONE.RES"}, 1, "tovtool: NONE.RES: no such file"},
         RefusalCase{"read_only", {"res", "list", "RO.RES"}, 1, "RO.RES: read-only file"},
-        RefusalCase{"remove_absent", {"res", "remove", "A.RES", "GRAF", "1"}, 1,
+        RefusalCase{"remove_absent",
+                    {"res", "remove", "A.RES", "GRAF", "1"},
+                    1,
                     "A.RES: no GRAF resource numbered 1"},
-        RefusalCase{"extract_absent", {"res", "extract", "A.RES", "TEXT", "12", "-o", "x"}, 1,
+        RefusalCase{"extract_absent",
+                    {"res", "extract", "A.RES", "TEXT", "12", "-o", "x"},
+                    1,
                     "no TEXT resource numbered 12"},
-        RefusalCase{"add_all_ones", {"res", "add", "A.RES", "TEXT", "0xFFFFFFFF", "payload"}, 1,
+        RefusalCase{"add_all_ones",
+                    {"res", "add", "A.RES", "TEXT", "0xFFFFFFFF", "payload"},
+                    1,
                     "0xFFFFFFFF cannot be stored"},
-        RefusalCase{"add_too_large", {"res", "add", "A.RES", "TEXT", "1", "big"}, 1,
+        RefusalCase{"add_too_large",
+                    {"res", "add", "A.RES", "TEXT", "1", "big"},
+                    1,
                     "big: larger than 65535 bytes"},
-        RefusalCase{"type_length", {"res", "add", "A.RES", "TEX", "1", "payload"}, 2,
+        RefusalCase{"type_length",
+                    {"res", "add", "A.RES", "TEX", "1", "payload"},
+                    2,
                     "TYPE must be exactly four characters"},
         RefusalCase{"bad_number", {"res", "remove", "A.RES", "TEXT", "12x"}, 2, "NUMBER must be"},
         RefusalCase{"unknown_verb", {"res", "frob"}, 2, "unknown res command frob"},
-        RefusalCase{"unknown_option", {"res", "list", "--frob", "A.RES"}, 2, "unknown option --frob"}),
+        RefusalCase{
+            "unknown_option", {"res", "list", "--frob", "A.RES"}, 2, "unknown option --frob"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The fuzzer's seeds are odd files on purpose: the checker answers each with a verdict.

@@ -154,7 +154,9 @@ TEST(PsfFont, FindsGlyphsByUnicodeInAGzippedVersion2Font) {
   // Glyph 1 shows A and Á; glyph 2 shows │ (three bytes of UTF-8); glyph 3 is named only
   // in a sequence, which does not make it the glyph for its first character.
   Bytes font = psf2(16, {filled(16, 0), filled(16, 0xF0), filled(16, 0x18), filled(16, 0xFF)},
-                    {"", "A\xC3\x81", "\xE2\x94\x82", "\xFE" "B\xCC\x81"});
+                    {"", "A\xC3\x81", "\xE2\x94\x82",
+                     "\xFE"
+                     "B\xCC\x81"});
   writeGzip(dir / "t.psf.gz", font);
   std::string error;
   std::optional<PsfFont> loaded = PsfFont::load(dir / "t.psf.gz", error);
@@ -219,8 +221,7 @@ TEST_P(RefusedFont, IsNotAFont) {
 INSTANTIATE_TEST_SUITE_P(
     Headers, RefusedFont,
     testing::Values(
-        BadFont{"empty", {}},
-        BadFont{"other magic", Bytes(64, 0x36)},
+        BadFont{"empty", {}}, BadFont{"other magic", Bytes(64, 0x36)},
         BadFont{"version 1 glyphs cut short", Bytes{0x36, 0x04, 0x00, 0x10, 0, 0, 0}},
         BadFont{"version 1 of zero height", psf1(0, {}, {})},
         BadFont{"version 2 header cut short", Bytes(GOODPSF2.begin(), GOODPSF2.begin() + 20)},
@@ -397,7 +398,7 @@ bool showsText(const Frame& f, const std::string& text) {
 
 struct Landmark {
   const char* file;
-  const char* text;  // somewhere on the screen
+  const char* text;    // somewhere on the screen
   int highlightedRow;  // a row whose column 4 is in the highlight attribute, or 0
   bool cursorVisible;
 };
@@ -433,9 +434,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, ReadmePicture, testing::ValuesIn(LANDMARKS),
 
 TEST(ReadmePictures, EveryPictureIsChecked) {
   for (const shot::Picture& p : shot::readmePictures())
-    EXPECT_TRUE(std::any_of(LANDMARKS.begin(), LANDMARKS.end(),
-                            [&](const Landmark& l) { return p.file == l.file; }))
-        << p.file;
+    EXPECT_TRUE(std::any_of(LANDMARKS.begin(), LANDMARKS.end(), [&](const Landmark& l) {
+      return p.file == l.file;
+    })) << p.file;
 }
 
 TEST(ReadmePictures, TheColourSamplesShowTheChangedColours) {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "run/run.h"
 #include "demo.h"
+#include "run/run.h"
 #include "scratch.h"
 #include "screen/backend.h"
 

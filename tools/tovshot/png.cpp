@@ -50,8 +50,8 @@ std::vector<uint8_t> encodePng(const IndexedImage& image, std::span<const Rgb> p
   }
   uLongf packedSize = compressBound(uLong(rows.size()));
   std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()),
-                Z_BEST_COMPRESSION) != Z_OK)
+  if (compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), Z_BEST_COMPRESSION) !=
+      Z_OK)
     return {};
   packed.resize(packedSize);
 

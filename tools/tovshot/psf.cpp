@@ -37,8 +37,11 @@ bool startsWith(std::span<const uint8_t> bytes, std::span<const uint8_t> magic) 
 // One UTF-8 character at the front of `bytes`; its length, or 0 when it is malformed.
 std::size_t decodeUtf8(std::span<const uint8_t> bytes, char32_t& ch) {
   uint8_t lead = bytes[0];
-  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                     : (lead >> 3) == 0x1E ? 4 : 0;
+  std::size_t length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
   if (length == 0 || length > bytes.size()) return 0;
   ch = length == 1 ? lead : char32_t(lead & (0x7F >> length));
   for (std::size_t i = 1; i < length; ++i) {
@@ -134,8 +137,10 @@ std::optional<PsfFont> PsfFont::parse(std::span<const uint8_t> bytes, std::strin
         uint16_t value = getLe16(&bytes[at]);
         at += 2;
         if (value == PSF1SEPARATOR) break;
-        if (value == PSF1STARTSEQ) inSequences = true;
-        else if (!inSequences) font.mapCharacter(value, glyph);
+        if (value == PSF1STARTSEQ)
+          inSequences = true;
+        else if (!inSequences)
+          font.mapCharacter(value, glyph);
         continue;
       }
       uint8_t b = bytes[at];

@@ -54,10 +54,9 @@ void drawCell(IndexedImage& image, int column, int row, GlyphRef ref, uint8_t at
   uint8_t background = (attribute >> 4) & 0x07;
   for (int y = 0; y < CELLHEIGHT; ++y) {
     for (int x = 0; x < CELLWIDTH; ++x) {
-      bool ink = ref.font != nullptr
-                     ? ref.font->pixel(ref.glyph, x * ref.font->width() / CELLWIDTH,
-                                       y * ref.font->height() / CELLHEIGHT)
-                     : missingGlyphPixel(x, y);
+      bool ink = ref.font != nullptr ? ref.font->pixel(ref.glyph, x * ref.font->width() / CELLWIDTH,
+                                                       y * ref.font->height() / CELLHEIGHT)
+                                     : missingGlyphPixel(x, y);
       image.at(column * CELLWIDTH + x, row * CELLHEIGHT + y) = ink ? foreground : background;
     }
   }

@@ -55,7 +55,8 @@ std::string storedValue(const FieldDef& f, const CONFIGBLOCK& block) {
   switch (f.kind) {
     case FieldKind::Colours:
       s << std::hex << std::setfill('0');
-      for (std::size_t i = 0; i < 4; ++i) s << (i ? "," : "") << "0x" << std::setw(2) << int(block[f.offset + i]);
+      for (std::size_t i = 0; i < 4; ++i)
+        s << (i ? "," : "") << "0x" << std::setw(2) << int(block[f.offset + i]);
       return s.str();
     case FieldKind::Flag:
       return trim(fieldValueText(f, block)).empty() ? std::to_string(word)
@@ -68,11 +69,9 @@ std::string storedValue(const FieldDef& f, const CONFIGBLOCK& block) {
         << std::abs(v) % 100;
       return s.str();
     }
-    case FieldKind::Choice:
-      return std::to_string(int16_t(word));
+    case FieldKind::Choice: return std::to_string(int16_t(word));
     case FieldKind::Path:
-    case FieldKind::DriveMap:
-      return cp437ToUtf8(fieldStoredText(f, block));
+    case FieldKind::DriveMap: return cp437ToUtf8(fieldStoredText(f, block));
   }
   return {};
 }
@@ -118,8 +117,8 @@ std::string assign(const FieldDef& f, const std::string& value, CONFIGBLOCK& blo
   switch (f.kind) {
     case FieldKind::Colours: {
       const std::array<uint8_t, 4>* preset = v == "colour" || v == "color" ? &COLOURPRESET
-                                             : v == "monochrome"            ? &MONOPRESET
-                                                                            : nullptr;
+                                             : v == "monochrome"           ? &MONOPRESET
+                                                                           : nullptr;
       if (preset == nullptr) return "is colour or monochrome";
       std::copy(preset->begin(), preset->end(), block.begin() + long(f.offset));
       return {};
@@ -131,7 +130,8 @@ std::string assign(const FieldDef& f, const std::string& value, CONFIGBLOCK& blo
       else if (v == "off" || v == "no" || v == "0" || v == lower(trim(pageText(f.texts[0]))))
         on = false;
       else
-        return "is " + lower(trim(pageText(f.texts[1]))) + " or " + lower(trim(pageText(f.texts[0])));
+        return "is " + lower(trim(pageText(f.texts[1]))) + " or " +
+               lower(trim(pageText(f.texts[0])));
       CONFIGBLOCK tried = block;
       bool shownOn = fieldValueText(f, tried) == pageText(f.texts[1]);
       if (shownOn != on) stepField(f, tried);
@@ -151,7 +151,8 @@ std::string assign(const FieldDef& f, const std::string& value, CONFIGBLOCK& blo
       if (number < -32768 || number > 32767 || !fieldAccepts(f, number)) {
         std::string values;
         for (const Choice& c : f.choices)
-          values += (values.empty() ? "" : ", ") + std::to_string(c.value) + " (" + trim(c.text) + ")";
+          values +=
+              (values.empty() ? "" : ", ") + std::to_string(c.value) + " (" + trim(c.text) + ")";
         return "is one of " + values;
       }
       putLe16(&block[f.offset], uint16_t(int16_t(number)));
@@ -168,7 +169,8 @@ std::string assign(const FieldDef& f, const std::string& value, CONFIGBLOCK& blo
       long number = 0;
       char* end = nullptr;
       std::strtod(v.c_str(), &end);
-      bool numeric = f.kind == FieldKind::Gamma ? !v.empty() && *end == '\0' : wholeNumber(v, number);
+      bool numeric =
+          f.kind == FieldKind::Gamma ? !v.empty() && *end == '\0' : wholeNumber(v, number);
       if (!numeric || enterFieldText(f, value, block) != EntryResult::Stored)
         return "takes a number from " + range;
       return {};
@@ -214,7 +216,8 @@ int set(const std::vector<std::string>& argv, Io& io) {
     const FieldDef* f = findField(a.substr(0, eq));
     if (f == nullptr) return refuse(io, file, "no setting named " + a.substr(0, eq));
     std::string why = assign(*f, a.substr(eq + 1), changed);
-    if (!why.empty()) return refuse(io, file, std::string(f->name) + " " + why + "; nothing written");
+    if (!why.empty())
+      return refuse(io, file, std::string(f->name) + " " + why + "; nothing written");
   }
   return saveBlock(file, changed, io) ? DONE : REFUSED;
 }

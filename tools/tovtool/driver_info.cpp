@@ -32,8 +32,8 @@ DriverInfo describeDriver(const std::string& type, const std::vector<uint8_t>& d
   auto field = std::span<const uint8_t>(data).subspan(k->nameOffset, k->nameField);
   info.name = nameInField(field);
   if (std::find(field.begin(), field.end(), 0) == field.end()) {
-    info.fault = "its name has no zero byte within its " + std::to_string(k->nameField) +
-                 "-byte field";
+    info.fault =
+        "its name has no zero byte within its " + std::to_string(k->nameField) + "-byte field";
     return info;
   }
   info.valid = true;

@@ -9,11 +9,11 @@
 namespace tov::tool {
 
 struct DriverInfo {
-  std::string kind;     // "display", "printer", "scanner"; empty for other types
-  bool signed_ = false; // its data begins with the kind's signature
-  bool valid = false;   // signed, long enough, and its name ends inside its field
+  std::string kind;      // "display", "printer", "scanner"; empty for other types
+  bool signed_ = false;  // its data begins with the kind's signature
+  bool valid = false;    // signed, long enough, and its name ends inside its field
   std::string name;
-  std::string fault;    // why a signed resource is not a valid driver
+  std::string fault;  // why a signed resource is not a valid driver
 };
 
 // The kind whose resource type is `type`, or null.

@@ -3,7 +3,6 @@
 #include <iomanip>
 
 #include "cli.h"
-#include "run/run.h"
 #include "core/texts.h"
 #include "drivers/catalog.h"
 #include "drivers/install.h"
@@ -11,13 +10,15 @@
 #include "executable.h"
 #include "resfile/resfile.h"
 #include "resources.h"
+#include "run/run.h"
 #include "screen/cp437.h"
 
 namespace tov::tool {
 namespace {
 
-constexpr const char* SYNOPSIS = "tovtool drivers list KIND [--json] | install KIND NAME\n"
-                                 "       KIND: display, printer or scanner";
+constexpr const char* SYNOPSIS =
+    "tovtool drivers list KIND [--json] | install KIND NAME\n"
+    "       KIND: display, printer or scanner";
 
 // TOV.RES and the kind's catalog, open for the length of one command.
 class OpenCatalog {

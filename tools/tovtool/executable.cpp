@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "run/run.h"
 #include "resources.h"
+#include "run/run.h"
 
 namespace tov::tool {
 
@@ -25,8 +25,7 @@ bool loadBlock(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& 
     case BlockCheck::WrongVersion:
       refuse(io, name, "the configuration block is not of version 7.0.102");
       return false;
-    case BlockCheck::Valid:
-      return true;
+    case BlockCheck::Valid: return true;
   }
   return false;
 }

@@ -39,9 +39,11 @@ bool unquote(const std::string& s, std::size_t from, std::string& out, std::stri
       case '\\': out += '\\'; break;
       case 'x': {
         int v = 0, digits = 0;
-        while (i + 1 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) && digits < 2) {
+        while (i + 1 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+               digits < 2) {
           char h = s[++i];
-          v = v * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
+          v = v * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0'
+                                                                    : (std::tolower(h) - 'a' + 10));
           ++digits;
         }
         if (digits == 0) {

@@ -10,7 +10,7 @@ struct PoEntry {
   std::string id;       // msgid
   std::string text;     // msgstr
   bool fuzzy = false;
-  int line = 0;         // where the entry's msgstr begins
+  int line = 0;  // where the entry's msgstr begins
 };
 
 // Parses `source`; on a syntax error returns false with the line and a message.

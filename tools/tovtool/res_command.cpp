@@ -63,8 +63,9 @@ int list(const Args& a, Io& io) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       const Listed& it = items[i];
       io.out << (i ? ",\n " : "") << "{\"index\": " << it.index
-             << ", \"type\": " << jsonString(printableType(it.type)) << ", \"number\": " << it.number
-             << ", \"size\": " << it.size << ", \"offset\": " << it.offset;
+             << ", \"type\": " << jsonString(printableType(it.type))
+             << ", \"number\": " << it.number << ", \"size\": " << it.size
+             << ", \"offset\": " << it.offset;
       if (!it.driver.kind.empty()) {
         io.out << ", \"driver\": " << jsonString(it.driver.kind);
         if (it.driver.valid) io.out << ", \"name\": " << jsonString(it.driver.name);
@@ -110,8 +111,8 @@ int check(const Args& a, Io& io) {
     next = data + e->size;
     if (data + int32_t(e->size) > length) {
       io.out << file << ": offset " << entry << ": resource " << visited - 1 << " ("
-             << printableType(std::string(e->type, 4)) << " " << e->number << ") needs "
-             << e->size << " data bytes, the file ends after " << length - data << "\n";
+             << printableType(std::string(e->type, 4)) << " " << e->number << ") needs " << e->size
+             << " data bytes, the file ends after " << length - data << "\n";
       ++faults;
       return 1;
     }
@@ -167,7 +168,8 @@ int withResource(const Args& a, Io& io, Act act) {
 }
 
 int extract(const Args& a, Io& io) {
-  if (a.words.size() != 4 || !a.output) return usage(io, SYNOPSIS, "res extract FILE TYPE NUMBER -o OUT");
+  if (a.words.size() != 4 || !a.output)
+    return usage(io, SYNOPSIS, "res extract FILE TYPE NUMBER -o OUT");
   return withResource(a, io, [&](int handle, const RFENTRY& entry) {
     bool complete = false;
     std::vector<uint8_t> data = readData(handle, entry.size, complete);
@@ -206,7 +208,8 @@ int add(const Args& a, Io& io) {
 int remove(const Args& a, Io& io) {
   if (a.words.size() != 4) return usage(io, SYNOPSIS, "res remove FILE TYPE NUMBER");
   return withResource(a, io, [&](int handle, const RFENTRY& entry) {
-    if (!REMOVERESRF(handle, &entry)) return refuse(io, a.words[1], "the resource could not be removed");
+    if (!REMOVERESRF(handle, &entry))
+      return refuse(io, a.words[1], "the resource could not be removed");
     return DONE;
   });
 }

@@ -16,7 +16,8 @@
 namespace tov::tool {
 namespace {
 
-constexpr const char* SYNOPSIS = "tovtool texts export [-o FILE.pot] | build LANG.po -o TOVINSTL.RES";
+constexpr const char* SYNOPSIS =
+    "tovtool texts export [-o FILE.pot] | build LANG.po -o TOVINSTL.RES";
 
 std::string placeholders(int n) {
   switch (textArgs(n)) {
@@ -24,11 +25,10 @@ std::string placeholders(int n) {
       return std::string("%s, the file name ") + (n <= IMSG6 ? "TOV.EXE" : "TOV.RES") +
              " (may be left out); write %% for a percent sign";
     case TextArgs::Version:
-      return "%d and %d, the version numbers 7 and 0 (may be left out); write %% for a percent sign";
-    case TextArgs::Plain:
-      return "none: printed exactly as written";
-    default:
-      return "none; write %% for a percent sign";
+      return "%d and %d, the version numbers 7 and 0 (may be left out); write %% for a percent "
+             "sign";
+    case TextArgs::Plain: return "none: printed exactly as written";
+    default: return "none; write %% for a percent sign";
   }
 }
 
@@ -109,7 +109,8 @@ bool createResourceFile(const std::string& name) {
 }
 
 int build(const Args& a, Io& io) {
-  if (a.words.size() != 2 || !a.output) return usage(io, SYNOPSIS, "texts build LANG.po -o TOVINSTL.RES");
+  if (a.words.size() != 2 || !a.output)
+    return usage(io, SYNOPSIS, "texts build LANG.po -o TOVINSTL.RES");
   const std::string& file = a.words[1];
   std::ifstream in(file, std::ios::binary);
   if (!in) return refuse(io, file, "cannot read");

@@ -117,9 +117,10 @@ std::string fieldValueText(const FieldDef& f, const CONFIGBLOCK& block) {
     case FieldKind::Number:
       if (f.show == NumberShow::Unsigned) return format(" %u", word);
       return format(" %d", int16_t(word));
-    case FieldKind::Gamma: return " " + gammaText(int16_t(word)) + "    ";
+    // Built by append: GCC 12 misreads "literal" + std::string as an overlapping copy.
+    case FieldKind::Gamma: return std::string(" ").append(gammaText(int16_t(word))).append("    ");
     case FieldKind::Path:
-    case FieldKind::DriveMap: return " " + std::string(fieldStoredText(f, block));
+    case FieldKind::DriveMap: return std::string(" ").append(fieldStoredText(f, block));
   }
   return {};
 }

@@ -132,7 +132,7 @@ TEST(ColourEditorBox, DrawsFrameHelpAndSamplesInsideItsRectangle) {
                            "     Dim text - messages and directory names "};
   const uint8_t sampleAttrs[] = {0x1E, 0x1F, 0x71, 0x1B};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(f.text(16, 6 + i, 49), " " + std::string(samples[i]) + "   ");
+    EXPECT_EQ(f.text(16, 6 + i, 49), std::string(" ").append(samples[i]).append("   "));
     for (int column = 17; column <= 61; ++column) ASSERT_EQ(f.attr(column, 6 + i), sampleAttrs[i]);
   }
   for (int row = 10; row <= 12; ++row) EXPECT_EQ(f.text(16, row, 49), std::string(49, ' '));
@@ -144,7 +144,7 @@ TEST(ColourEditorBox, DrawsFrameHelpAndSamplesInsideItsRectangle) {
                         "F9 to abandon colours",
                         "F10 to use these colours"};
   for (int i = 0; i < 7; ++i) {
-    std::string expected = " " + std::string(help[i]);
+    std::string expected = std::string(" ").append(help[i]);
     expected.resize(49, ' ');
     EXPECT_EQ(f.text(16, 13 + i, 49), expected);
     for (int column = 16; column <= 64; ++column) ASSERT_EQ(f.attr(column, 13 + i), 7);

@@ -138,12 +138,13 @@ TEST(RuntimePage, LongerLabelPushesTheValueButNotTheEditor) {
 TEST(RuntimePage, LongValuesStayInTheirRow) {
   Session s;
   THECONFIG = fixtures::demoBlock();
-  std::string path = "C:\\" + std::string(70, 'P');
+  std::string path = std::string("C:\\").append(70, 'P');
   std::memcpy(&THECONFIG[cfg::APPPATH], path.c_str(), path.size() + 1);
   s.keys.push({key::End, key::Up, key::F10});  // current on the path, then back
   EDITRUNTIME();
   for (const Frame& f : s.keys.frames) {
-    EXPECT_EQ(f.row(21), fieldRow("          Application path:", " " + path.substr(0, 49)));
+    EXPECT_EQ(f.row(21),
+              fieldRow("          Application path:", std::string(" ").append(path, 0, 49)));
     EXPECT_EQ(f.row(22), fieldRow("                 Drive map:", " CDE"));
   }
 }
@@ -169,7 +170,7 @@ TEST(RuntimePage, F1OpensTheColourEditorOnlyOnScreenColours) {
   EDITRUNTIME();
   const auto& frames = s.keys.frames;
   ASSERT_EQ(frames.size(), 8u);
-  EXPECT_EQ(frames[1].row(5).substr(14, 51), "\xDA" + std::string(49, '\xC4') + "\xBF");
+  EXPECT_EQ(frames[1].row(5).substr(14, 51), std::string("\xDA").append(49, '\xC4').append("\xBF"));
   EXPECT_EQ(frames[3].row(2), fieldRow("            Screen colours:", " CUSTOM    "));
   for (int row = 3; row <= 25; ++row)
     EXPECT_EQ(frames[3].row(row), frames[0].row(row)) << "page restored, row " << row;

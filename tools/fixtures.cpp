@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -84,7 +85,7 @@ Bytes makeResourceFile(const std::vector<Resource>& resources, std::size_t stale
   putLe16(&file[73], uint16_t(count >= 0 ? count : long(resources.size())));
   for (const Resource& r : resources) {
     uint8_t entry[10] = {};
-    std::memcpy(entry, r.type.data(), std::min<std::size_t>(4, r.type.size()));
+    std::copy_n(r.type.data(), std::min<std::size_t>(4, r.type.size()), entry);
     putLe32(entry + 4, r.number);
     putLe16(entry + 8, uint16_t(r.data.size()));
     file.insert(file.end(), entry, entry + 10);
@@ -114,8 +115,8 @@ std::vector<Resource> parseResourceFile(const Bytes& file) {
 Bytes makeDriverData(std::string_view signature, std::size_t nameOffset, std::string_view name,
                      std::size_t size, uint8_t seed) {
   Bytes data(std::max(size, nameOffset + name.size() + 1));
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(seed * 31 + i * 7);
-  std::memcpy(data.data(), signature.data(), std::min<std::size_t>(8, signature.size()));
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(std::size_t(seed) * 31 + i * 7);
+  std::copy_n(signature.data(), std::min<std::size_t>(8, signature.size()), data.data());
   std::memcpy(data.data() + nameOffset, name.data(), name.size());
   data[nameOffset + name.size()] = 0;
   return data;

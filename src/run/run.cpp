@@ -26,7 +26,8 @@ constexpr const char* EXECUTABLE = "TOV.EXE";
 void say(int textNumber) { backend().writeOut(slotText(textNumber)); }
 
 struct CloseStream {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+  // Only streams that were never written reach this: the save closes its own and checks it.
+  void operator()(std::FILE* f) const { (void)std::fclose(f); }
 };
 
 void blankScreenForMessage() {

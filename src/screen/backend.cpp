@@ -16,7 +16,7 @@ class NoBackend final : public Backend {
   }
   void bell() override {}
   void writeOut(std::string_view text) override {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    (void)std::fwrite(text.data(), 1, text.size(), stdout);
   }
 };
 

@@ -26,7 +26,8 @@ uint8_t* GETSCREENTEXT(int16_t x, int16_t y, int16_t width, int16_t height) {
   save[1] = uint8_t(height);
   const uint8_t* screen = SCREEN != nullptr ? SCREEN : cellMemory().data();
   for (int row = 0; row < height; ++row)
-    std::memcpy(save + 2 + row * rowBytes, screen + (y + row) * ROWBYTES + x * 2, rowBytes);
+    std::memcpy(save + 2 + std::size_t(row) * rowBytes, screen + cellOffset(x + 1, y + row + 1),
+                rowBytes);
   return save;
 }
 
@@ -36,15 +37,12 @@ void PUTSCREENTEXT(int16_t x, int16_t y, const uint8_t* save) {
   int height = save[1];
   std::size_t rowBytes = std::size_t(width) * 2;
   for (int row = 0; row < height; ++row)
-    std::memcpy(SCREEN + (y + row) * ROWBYTES + x * 2, save + 2 + row * rowBytes, rowBytes);
+    std::memcpy(SCREEN + cellOffset(x + 1, y + row + 1), save + 2 + std::size_t(row) * rowBytes,
+                rowBytes);
 }
 
-uint8_t cellChar(int column, int row) {
-  return cellMemory()[std::size_t((row - 1) * ROWBYTES + (column - 1) * 2)];
-}
+uint8_t cellChar(int column, int row) { return cellMemory()[cellOffset(column, row)]; }
 
-uint8_t cellAttr(int column, int row) {
-  return cellMemory()[std::size_t((row - 1) * ROWBYTES + (column - 1) * 2 + 1)];
-}
+uint8_t cellAttr(int column, int row) { return cellMemory()[cellOffset(column, row) + 1]; }
 
 }  // namespace tov

@@ -16,7 +16,12 @@ constexpr uint8_t ATTRPLAIN = 7;      // light grey on black
 constexpr uint8_t ATTRKEY = 15;       // bright white on black
 constexpr uint8_t ATTRINVERSE = 112;  // black on light grey
 
-using CellMemory = std::array<uint8_t, SCREENROWS * ROWBYTES>;
+// Where the cell at (column, row), both counted from 1, starts in the cell memory.
+constexpr std::size_t cellOffset(int column, int row) {
+  return std::size_t(row - 1) * ROWBYTES + std::size_t(column - 1) * 2;
+}
+
+using CellMemory = std::array<uint8_t, std::size_t(SCREENROWS) * ROWBYTES>;
 CellMemory& cellMemory();
 
 // The active text page; null until the run has located it.

@@ -11,7 +11,7 @@ uint8_t attribute = ATTRPLAIN;
 
 void putCell(int column, int row, uint8_t c) {
   auto& cells = cellMemory();
-  std::size_t at = std::size_t((row - 1) * ROWBYTES + (column - 1) * 2);
+  std::size_t at = cellOffset(column, row);
   cells[at] = c;
   cells[at + 1] = attribute;
 }

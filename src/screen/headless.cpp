@@ -7,13 +7,11 @@ std::string Frame::row(int r) const { return text(1, r, SCREENCOLUMNS); }
 std::string Frame::text(int column, int r, int length) const {
   std::string s;
   for (int c = column; c < column + length && c <= SCREENCOLUMNS; ++c)
-    s += char(cells[std::size_t((r - 1) * ROWBYTES + (c - 1) * 2)]);
+    s += char(cells[cellOffset(c, r)]);
   return s;
 }
 
-uint8_t Frame::attr(int column, int r) const {
-  return cells[std::size_t((r - 1) * ROWBYTES + (column - 1) * 2 + 1)];
-}
+uint8_t Frame::attr(int column, int r) const { return cells[cellOffset(column, r) + 1]; }
 
 Frame snapshot() {
   Frame f;

@@ -104,18 +104,20 @@ class LineEditor {
   // Builds the shortened text in the work buffer, then shows the part that moved.
   void removeAt(int at) {
     std::memcpy(work_, text_.data(), std::size_t(at));
-    std::memcpy(work_ + at, text_.data() + at + 1, std::size_t(length_ - at));  // with NUL
+    std::memcpy(work_ + at, text_.data() + at + 1,
+                std::size_t(length_) - std::size_t(at));  // with NUL
     --length_;
-    std::memcpy(text_.data(), work_, std::size_t(length_ + 1));
+    std::memcpy(text_.data(), work_, std::size_t(length_) + 1);
     redrawTail(1, at);
   }
 
   void insertAt(int at, char c) {
     std::memcpy(work_, text_.data(), std::size_t(at));
     work_[at] = c;
-    std::memcpy(work_ + at + 1, text_.data() + at, std::size_t(length_ - at + 1));  // with NUL
+    std::memcpy(work_ + at + 1, text_.data() + at,
+                std::size_t(length_) - std::size_t(at) + 1);  // with NUL
     ++length_;
-    std::memcpy(text_.data(), work_, std::size_t(length_ + 1));
+    std::memcpy(text_.data(), work_, std::size_t(length_) + 1);
     redrawTail(0, at + 1);
   }
 

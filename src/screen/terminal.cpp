@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -78,24 +79,26 @@ void installSignals() {
   sigaction(SIGWINCH, &action, nullptr);
 }
 
-void appendRestore(const char* capability) {
-  const char* s = tigetstr(const_cast<char*>(capability));
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
+// A string capability of the terminal's description, or null where it has none. tigetstr
+// answers (char*)-1 for a name that is not a string capability: curses' own convention.
+const char* capability(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return nullptr;  // NOLINT
+  return s;
+}
+
+void appendRestore(const char* name) {
+  const char* s = capability(name);
+  if (s == nullptr) return;
   std::size_t n = std::strlen(s);
   if (restoreLength + n >= sizeof restoreBytes) return;
-  std::memcpy(restoreBytes + restoreLength, s, n);
+  std::copy_n(s, n, restoreBytes + restoreLength);
   restoreLength += n;
 }
 
 bool localeIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
-const char* capability(const char* name) {
-  const char* s = tigetstr(const_cast<char*>(name));
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return nullptr;
-  return s;
 }
 
 }  // namespace
@@ -269,7 +272,7 @@ bool present(TerminalBackend::State& s) {
   const CellMemory& cells = cellMemory();
   for (int row = 0; row < SCREENROWS; ++row)
     for (int column = 0; column < SCREENCOLUMNS; ++column) {
-      std::size_t at = std::size_t(row * ROWBYTES + column * 2);
+      std::size_t at = cellOffset(column + 1, row + 1);
       if (!s.repaint && cells[at] == s.shown[at] && cells[at + 1] == s.shown[at + 1]) continue;
       drawCell(s, row, column, cells[at], cells[at + 1]);
     }
@@ -289,7 +292,7 @@ bool present(TerminalBackend::State& s) {
   if (visible && s.cursorStyle != nullptr && style != s.lastStyle) {
     // Steady underline for the small cursor, steady block for the big one.
     putp(tparm(const_cast<char*>(s.cursorStyle), style == 2 ? 2 : 4));
-    std::fflush(stdout);
+    (void)std::fflush(stdout);  // a cursor shape that does not arrive is only cosmetic
     s.lastStyle = style;
   }
   return true;
@@ -321,9 +324,7 @@ KEYCODE TerminalBackend::readKey() {
       }
       return k;
     }
-    struct pollfd in {
-      STDIN_FILENO, POLLIN, 0
-    };
+    pollfd in{STDIN_FILENO, POLLIN, 0};
     int ready = poll(&in, 1, s.decoder.pending() ? ESCAPEDELAYMS : -1);
     if (ready < 0) continue;  // a signal (resize): draw again
     std::vector<KEYCODE> keys;
@@ -352,14 +353,16 @@ void TerminalBackend::bell() {
     return;
   }
   std::fputc('\a', stdout);
-  std::fflush(stdout);
+  (void)std::fflush(stdout);
 }
 
 void TerminalBackend::writeOut(std::string_view cp437) {
   leave();
   std::string text = state_->utf8 ? cp437ToUtf8(cp437) : std::string(cp437);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  // The closing message comes after everything is written; a terminal that can no longer
+  // take it has nothing to lose by it.
+  (void)std::fwrite(text.data(), 1, text.size(), stdout);
+  (void)std::fflush(stdout);
 }
 
 bool TerminalBackend::hasColour() const {

@@ -262,7 +262,7 @@ Frame blankFrame() {
 }
 
 void putCell(Frame& f, int column, int row, uint8_t code, uint8_t attribute) {
-  std::size_t at = std::size_t((row - 1) * ROWBYTES + (column - 1) * 2);
+  std::size_t at = cellOffset(column, row);
   f.cells[at] = code;
   f.cells[at + 1] = attribute;
 }

@@ -81,7 +81,7 @@ IndexedImage renderFrame(const Frame& frame, std::span<const PsfFont> fonts) {
   IndexedImage image(SCREENCOLUMNS * CELLWIDTH, SCREENROWS * CELLHEIGHT);
   for (int row = 0; row < SCREENROWS; ++row) {
     for (int column = 0; column < SCREENCOLUMNS; ++column) {
-      std::size_t at = std::size_t(row * ROWBYTES + column * 2);
+      std::size_t at = cellOffset(column + 1, row + 1);
       drawCell(image, column, row, glyphs[frame.cells[at]], frame.cells[at + 1]);
     }
   }

@@ -26,6 +26,7 @@ struct Named {
 
 std::vector<Named> allFields() {
   std::vector<Named> all;
+  all.reserve(FIELDS.size() + FORMATFIELDS.size());
   for (const FieldDef& f : FIELDS) all.push_back({&f, "run-time"});
   for (const FieldDef& f : FORMATFIELDS) all.push_back({&f, "format/process"});
   return all;

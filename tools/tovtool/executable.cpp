@@ -17,7 +17,7 @@ bool loadBlock(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& 
     return false;
   }
   readBlock(exe, block);
-  std::fclose(exe);
+  (void)std::fclose(exe);  // only read
   switch (checkBlock(block)) {
     case BlockCheck::NoSignature:
       refuse(io, name, "no configuration block at offset " + std::to_string(BLOCKOFFSET));

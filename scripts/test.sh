@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a warnings-as-errors build and its tests (end-to-end ones in
-# tmux included), a short run of each fuzz target, then the tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: formatting and lint, warnings-as-errors Debug and Release builds
+# and their tests (end-to-end ones in tmux included), a short run of each fuzz target, then the
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs="$(nproc)"
 
-echo "== build and test"
+echo "== build and test (Debug)"
 cmake -S . -B build-ci -DCMAKE_BUILD_TYPE=Debug -DTOV_WERROR=ON >/dev/null
 cmake --build build-ci -j"$jobs"
 ctest --test-dir build-ci --output-on-failure -j"$jobs"
+
+echo "== format and lint"
+scripts/lint.sh build-ci
+
+echo "== build and test (Release)"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTOV_WERROR=ON >/dev/null
+cmake --build build-release -j"$jobs"
+ctest --test-dir build-release --output-on-failure -j"$jobs"
 
 echo "== build under ASan and UBSan"
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DTOV_WERROR=ON -DTOV_SANITIZE=ON >/dev/null

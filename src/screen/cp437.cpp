@@ -1,6 +1,11 @@
 #include "screen/cp437.h"
 
+#include <langinfo.h>
+
 #include <array>
+#include <climits>
+#include <cstring>
+#include <cwchar>
 
 namespace tov {
 namespace {
@@ -34,7 +39,34 @@ constexpr std::array<char32_t, 256> GLYPHS = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+
+// Stand-ins for codes 0x00-0x1F, then 0x7F-0xFF; 0x20-0x7E stand for themselves.
+constexpr char CONTROLSUBSTITUTES[] = " oo*****#o#mfdd*><|!PS-|^v><L-^v";
+constexpr char HIGHSUBSTITUTES[] =
+    "^"                                   // 7F house
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"    // 80-9F letters
+    "aiounNao?--%%!<>###|++++++|+++++"    // A0-BF letters, shades, boxes
+    "++++-++++++++=+++++++++++++#####"    // C0-DF boxes, blocks
+    "aBGpSsutFTOd8fen=+><()/~o..vn2# ";   // E0-FF Greek and mathematics
 // clang-format on
+
+static_assert(sizeof CONTROLSUBSTITUTES - 1 == 0x20);
+static_assert(sizeof HIGHSUBSTITUTES - 1 == 0x81);
+
+bool localeIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// The glyph in the current locale's multibyte encoding, or false where it has none.
+bool encodeInLocale(char32_t glyph, std::string& out) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  std::size_t n = std::wcrtomb(bytes, wchar_t(glyph), &state);
+  if (n == std::size_t(-1) || n == 0) return false;
+  out.append(bytes, n);
+  return true;
+}
 
 }  // namespace
 
@@ -75,6 +107,29 @@ std::string cp437ToUtf8(std::string_view text) {
       out += c;
     else
       out += utf8Encode(cp437ToUnicode(code));
+  }
+  return out;
+}
+
+char asciiSubstitute(uint8_t code) {
+  if (code < 0x20) return CONTROLSUBSTITUTES[code];
+  if (code < 0x7F) return char(code);
+  return HIGHSUBSTITUTES[code - 0x7F];
+}
+
+std::string cp437ForDisplay(std::string_view text) {
+  bool utf8 = localeIsUtf8();
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto code = uint8_t(c);
+    if (code == '\r' || code == '\n' || (code >= 0x20 && code < 0x7F)) {
+      out += c;
+    } else if (utf8) {
+      out += utf8Encode(cp437ToUnicode(code));
+    } else if (!encodeInLocale(cp437ToUnicode(code), out)) {
+      out += asciiSubstitute(code);
+    }
   }
   return out;
 }

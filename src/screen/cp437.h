@@ -14,6 +14,18 @@ int unicodeToCp437(char32_t ch);
 std::string utf8Encode(char32_t ch);
 // Text for a UTF-8 terminal; CR, LF, tab and BEL stay control characters.
 std::string cp437ToUtf8(std::string_view text);
+
+// A plain ASCII character that stands for the glyph of `code` where a terminal cannot show
+// the glyph itself: '+' for a corner, '<' for an arrow to the left, 'e' for e acute. Never a
+// control character, and never '?' for a glyph that has a readable stand-in.
+char asciiSubstitute(uint8_t code);
+
+// Everything the installer and its tools show or print goes through here, so that no byte
+// of a data file ever reaches the terminal as a control: code page 437 text as the current
+// locale shows it. In a UTF-8 locale every code becomes its glyph, the control range
+// included; in other locales each glyph the locale's character set holds is encoded in it,
+// and the rest become their ASCII stand-ins. CR and LF stay line ends.
+std::string cp437ForDisplay(std::string_view text);
 // UTF-8 into code page 437; returns false (and leaves `out` partial) at the first
 // character that code page 437 lacks or at a malformed sequence.
 bool utf8ToCp437(std::string_view text, std::string& out, std::size_t* badOffset = nullptr);

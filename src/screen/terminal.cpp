@@ -358,7 +358,7 @@ void TerminalBackend::bell() {
 
 void TerminalBackend::writeOut(std::string_view cp437) {
   leave();
-  std::string text = state_->utf8 ? cp437ToUtf8(cp437) : std::string(cp437);
+  std::string text = cp437ForDisplay(cp437);
   // The closing message comes after everything is written; a terminal that can no longer
   // take it has nothing to lose by it.
   (void)std::fwrite(text.data(), 1, text.size(), stdout);

@@ -28,6 +28,21 @@ Backend* current = &fallback;
 Backend& backend() { return *current; }
 void setBackend(Backend* b) { current = b != nullptr ? b : &fallback; }
 
-KEYCODE GETKEY() { return backend().readKey(); }
+namespace {
+bool afterEscape = false;
+int textEntries = 0;
+}  // namespace
+
+KEYCODE GETKEY() {
+  KEYCODE k = backend().readKey();
+  bool digitAfterEscape = afterEscape && textEntries == 0 && functionKeyForDigit(k) != 0;
+  afterEscape = k == key::Esc;
+  return digitAfterEscape ? functionKeyForDigit(k) : k;
+}
+
+TextEntry::TextEntry() { ++textEntries; }
+TextEntry::~TextEntry() { --textEntries; }
+
+void resetKeyboard() { afterEscape = false; }
 
 }  // namespace tov

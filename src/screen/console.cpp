@@ -2,6 +2,7 @@
 
 #include "screen/backend.h"
 #include "screen/cells.h"
+#include "screen/keys.h"
 
 namespace tov {
 namespace {
@@ -77,6 +78,7 @@ void resetConsole() {
   attribute = ATTRPLAIN;
   cursorState = CursorState{};
   SCREEN = nullptr;
+  resetKeyboard();
 }
 
 }  // namespace tov

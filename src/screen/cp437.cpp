@@ -68,6 +68,15 @@ bool encodeInLocale(char32_t glyph, std::string& out) {
   return true;
 }
 
+void appendGlyph(uint8_t code, bool utf8, std::string& out) {
+  if (code >= 0x20 && code < 0x7F)
+    out += char(code);
+  else if (utf8)
+    out += utf8Encode(GLYPHS[code]);
+  else if (!encodeInLocale(GLYPHS[code], out))
+    out += asciiSubstitute(code);
+}
+
 }  // namespace
 
 char32_t cp437ToUnicode(uint8_t code) { return GLYPHS[code]; }
@@ -123,14 +132,17 @@ std::string cp437ForDisplay(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     auto code = uint8_t(c);
-    if (code == '\r' || code == '\n' || (code >= 0x20 && code < 0x7F)) {
+    if (code == '\r' || code == '\n' || (code >= 0x20 && code < 0x7F))
       out += c;
-    } else if (utf8) {
-      out += utf8Encode(cp437ToUnicode(code));
-    } else if (!encodeInLocale(cp437ToUnicode(code), out)) {
-      out += asciiSubstitute(code);
-    }
+    else
+      appendGlyph(code, utf8, out);
   }
+  return out;
+}
+
+std::string cp437GlyphForDisplay(uint8_t code) {
+  std::string out;
+  appendGlyph(code, localeIsUtf8(), out);
   return out;
 }
 

@@ -26,6 +26,9 @@ char asciiSubstitute(uint8_t code);
 // included; in other locales each glyph the locale's character set holds is encoded in it,
 // and the rest become their ASCII stand-ins. CR and LF stay line ends.
 std::string cp437ForDisplay(std::string_view text);
+// One screen cell's glyph as the current locale shows it: the same conversion, with the
+// control range as its glyphs too (a cell holds no line ends).
+std::string cp437GlyphForDisplay(uint8_t code);
 // UTF-8 into code page 437; returns false (and leaves `out` partial) at the first
 // character that code page 437 lacks or at a malformed sequence.
 bool utf8ToCp437(std::string_view text, std::string& out, std::size_t* badOffset = nullptr);

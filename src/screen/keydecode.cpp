@@ -10,20 +10,73 @@ struct Sequence {
   KEYCODE code;
 };
 
+// What common terminals send without any mode set (the installer sets no keypad mode), and
+// the application-mode forms that their descriptions name.
 constexpr Sequence COMMON[] = {
-    {"\x1bOP", key::F1},      {"\x1bOQ", key::F2},      {"\x1bOR", key::F3},
-    {"\x1bOS", key::F4},      {"\x1b[11~", key::F1},    {"\x1b[12~", key::F2},
-    {"\x1b[13~", key::F3},    {"\x1b[14~", key::F4},    {"\x1b[15~", key::F5},
-    {"\x1b[17~", key::F6},    {"\x1b[18~", key::F7},    {"\x1b[19~", key::F8},
-    {"\x1b[20~", key::F9},    {"\x1b[21~", key::F10},   {"\x1b[[A", key::F1},
-    {"\x1b[[B", key::F2},     {"\x1b[[C", key::F3},     {"\x1b[[D", key::F4},
-    {"\x1b[[E", key::F5},     {"\x1b[A", key::Up},      {"\x1b[B", key::Down},
-    {"\x1b[C", key::Right},   {"\x1b[D", key::Left},    {"\x1bOA", key::Up},
-    {"\x1bOB", key::Down},    {"\x1bOC", key::Right},   {"\x1bOD", key::Left},
-    {"\x1b[H", key::Home},    {"\x1b[F", key::End},     {"\x1bOH", key::Home},
-    {"\x1bOF", key::End},     {"\x1b[1~", key::Home},   {"\x1b[4~", key::End},
-    {"\x1b[7~", key::Home},   {"\x1b[8~", key::End},    {"\x1b[2~", key::Insert},
-    {"\x1b[3~", key::Delete}, {"\x1b[5~", key::PageUp}, {"\x1b[6~", key::PageDown},
+    // F1 to F4: xterm and VT100 (SS3), VT220 and rxvt, the Linux console.
+    {"\x1bOP", key::F1},
+    {"\x1bOQ", key::F2},
+    {"\x1bOR", key::F3},
+    {"\x1bOS", key::F4},
+    {"\x1b[11~", key::F1},
+    {"\x1b[12~", key::F2},
+    {"\x1b[13~", key::F3},
+    {"\x1b[14~", key::F4},
+    {"\x1b[[A", key::F1},
+    {"\x1b[[B", key::F2},
+    {"\x1b[[C", key::F3},
+    {"\x1b[[D", key::F4},
+    // F5 to F10: VT220 and its heirs, the Linux console's F5, VT100's keypad row.
+    {"\x1b[15~", key::F5},
+    {"\x1b[17~", key::F6},
+    {"\x1b[18~", key::F7},
+    {"\x1b[19~", key::F8},
+    {"\x1b[20~", key::F9},
+    {"\x1b[21~", key::F10},
+    {"\x1b[[E", key::F5},
+    {"\x1bOt", key::F5},
+    {"\x1bOu", key::F6},
+    {"\x1bOv", key::F7},
+    {"\x1bOl", key::F8},
+    {"\x1bOw", key::F9},
+    {"\x1bOx", key::F10},
+    // Esc and a digit (also what Alt and a digit sends): F1 to F10.
+    {"\0331", key::F1},
+    {"\0332", key::F2},
+    {"\0333", key::F3},
+    {"\0334", key::F4},
+    {"\0335", key::F5},
+    {"\0336", key::F6},
+    {"\0337", key::F7},
+    {"\0338", key::F8},
+    {"\0339", key::F9},
+    {"\0330", key::F10},
+    // Cursor keys in normal and application mode.
+    {"\x1b[A", key::Up},
+    {"\x1b[B", key::Down},
+    {"\x1b[C", key::Right},
+    {"\x1b[D", key::Left},
+    {"\x1bOA", key::Up},
+    {"\x1bOB", key::Down},
+    {"\x1bOC", key::Right},
+    {"\x1bOD", key::Left},
+    // Home and End: xterm, VT220 (screen, tmux, PuTTY, the Linux console), rxvt.
+    {"\x1b[H", key::Home},
+    {"\x1b[F", key::End},
+    {"\x1bOH", key::Home},
+    {"\x1bOF", key::End},
+    {"\x1b[1~", key::Home},
+    {"\x1b[4~", key::End},
+    {"\x1b[7~", key::Home},
+    {"\x1b[8~", key::End},
+    // Insert and Delete: VT220, then st (insert mode on, delete character), then ANSI.
+    {"\x1b[2~", key::Insert},
+    {"\x1b[3~", key::Delete},
+    {"\x1b[4h", key::Insert},
+    {"\x1b[P", key::Delete},
+    {"\x1b[L", key::Insert},
+    {"\x1b[5~", key::PageUp},
+    {"\x1b[6~", key::PageDown},
     {"\x1bOM", key::Enter},
 };
 
@@ -47,16 +100,66 @@ KeyDecoder::KeyDecoder() {
   for (const auto& s : COMMON) sequences_.emplace_back(s.bytes, s.code);
 }
 
+// The terminal's own description comes first: where it names a sequence differently from
+// the common ones, the terminal knows best.
 void KeyDecoder::addSequence(std::string sequence, KEYCODE code) {
   if (sequence.empty()) return;
-  sequences_.emplace_back(std::move(sequence), code);
+  sequences_.insert(sequences_.begin(), {std::move(sequence), code});
+}
+
+KeyDecoder::Match KeyDecoder::match(const std::string& s, KEYCODE& code) const {
+  bool prefix = false;
+  for (const auto& [bytes, c] : sequences_) {
+    if (bytes == s) {
+      code = c;
+      return Match::Key;
+    }
+    if (isPrefix(s, bytes)) prefix = true;
+  }
+  if (prefix || unfinishedCsi(s)) return Match::Partial;
+  bool csi = s.size() >= 3 && s[1] == '[';
+  bool ss3 = s.size() == 3 && s[1] == 'O';
+  return csi || ss3 ? Match::Foreign : Match::None;
+}
+
+// After a lone Esc was taken as the Esc key, a read that carries the rest of a cursor or
+// function key's sequence, whole, is that key split by a slow link: a person typing
+// brings one character a read. Esc and a digit is left out: people type that.
+bool KeyDecoder::completesSplitKey(std::string_view bytes) const {
+  if (bytes.empty() || (bytes[0] != '[' && bytes[0] != 'O')) return false;
+  std::string trial(1, '\x1b');
+  for (char c : bytes) {
+    if (uint8_t(c) < 0x20) return false;
+    trial += c;
+    KEYCODE code = 0;
+    switch (match(trial, code)) {
+      case Match::Key:
+      case Match::Foreign: return true;
+      case Match::Partial: continue;
+      case Match::None: return false;
+    }
+  }
+  return false;
 }
 
 void KeyDecoder::feed(std::string_view bytes, std::vector<KEYCODE>& keys) {
+  if (afterLoneEsc_ && !bytes.empty()) {
+    afterLoneEsc_ = false;
+    if (escape_.empty() && completesSplitKey(bytes)) {
+      splitSeen_ = true;
+      escape_.assign(1, '\x1b');
+    }
+  }
   for (char c : bytes) feedByte(uint8_t(c), keys);
 }
 
 void KeyDecoder::feedByte(uint8_t b, std::vector<KEYCODE>& keys) {
+  if (discarding_) {
+    // The rest of an overlong sequence, up to and with its final byte.
+    if (b >= 0x20 && b <= 0x3F) return;
+    discarding_ = false;
+    if (b >= 0x40 && b <= 0x7E) return;
+  }
   if (escape_.empty()) {
     if (b == 0x1b && utf8Need_ == 0) {
       escape_.assign(1, '\x1b');
@@ -65,32 +168,38 @@ void KeyDecoder::feedByte(uint8_t b, std::vector<KEYCODE>& keys) {
     plainByte(b, keys);
     return;
   }
+  if (b < 0x20 && escape_.size() > 1) {
+    // No key's sequence holds a control byte: the unfinished one is dropped.
+    escape_.clear();
+    feedByte(b, keys);
+    return;
+  }
   escape_ += char(b);
-  bool prefix = false;
-  for (const auto& [bytes, code] : sequences_) {
-    if (bytes == escape_) {
+  KEYCODE code = 0;
+  switch (match(escape_, code)) {
+    case Match::Key:
       keys.push_back(code);
       escape_.clear();
       return;
-    }
-    if (isPrefix(escape_, bytes)) prefix = true;
-  }
-  if (prefix || unfinishedCsi(escape_)) return;
-  bool csi = escape_.size() >= 3 && escape_[1] == '[';
-  bool ss3 = escape_.size() == 3 && escape_[1] == 'O';
-  if (csi || ss3) {
-    // A complete sequence for a key the installer has no use for (a modified arrow, a
-    // mouse report): swallow it rather than let its bytes pose as typed characters.
-    escape_.clear();
-    return;
+    case Match::Partial:
+      if (escape_.size() >= MAXSEQUENCE) {
+        discarding_ = escape_[1] == '[';
+        escape_.clear();
+      }
+      return;
+    case Match::Foreign:
+      // A complete sequence for a key the installer has no use for (a modified arrow, a
+      // mouse report): swallowed rather than let its bytes pose as typed characters.
+      escape_.clear();
+      return;
+    case Match::None: break;
   }
   // ESC followed by something that starts no sequence: the Esc key, then that byte.
   std::string rest = escape_.substr(1);
   escape_.clear();
   keys.push_back(key::Esc);
-  feed(rest, keys);
+  for (char c : rest) feedByte(uint8_t(c), keys);
 }
-
 void KeyDecoder::plainByte(uint8_t b, std::vector<KEYCODE>& keys) {
   if (utf8_ && b >= 0x80) {
     if ((b & 0xC0) == 0x80) {
@@ -132,9 +241,17 @@ void KeyDecoder::character(char32_t ch, std::vector<KEYCODE>& keys) {
   if (code > 0) keys.push_back(KEYCODE(code));
 }
 
+KeyDecoder::Wait KeyDecoder::waiting() const {
+  if (escape_ == "\x1b" || utf8Need_ > 0) return Wait::EscapeDelay;
+  if (!escape_.empty() || afterLoneEsc_ || discarding_) return Wait::Grace;
+  return Wait::None;
+}
+
 void KeyDecoder::expire(std::vector<KEYCODE>& keys) {
-  if (escape_ == "\x1b") keys.push_back(key::Esc);
+  afterLoneEsc_ = escape_ == "\x1b";
+  if (afterLoneEsc_) keys.push_back(key::Esc);
   escape_.clear();
+  discarding_ = false;
   utf8Need_ = 0;
 }
 
@@ -143,7 +260,7 @@ std::vector<KEYCODE> decodeKeys(std::string_view bytes, bool utf8) {
   decoder.setUtf8(utf8);
   std::vector<KEYCODE> keys;
   decoder.feed(bytes, keys);
-  decoder.expire(keys);
+  while (decoder.waiting() != KeyDecoder::Wait::None) decoder.expire(keys);
   return keys;
 }
 

@@ -1,5 +1,5 @@
-// Turns the bytes a terminal sends into KEYCODEs. Kept free of any terminal so that it can
-// be tested from byte strings.
+// Turns the bytes a terminal sends into KEYCODEs. Kept free of any terminal and of any
+// clock so that it can be tested from byte strings: the caller says when a wait has passed.
 #pragma once
 #include <string>
 #include <string_view>
@@ -12,22 +12,40 @@ namespace tov {
 
 class KeyDecoder {
  public:
-  // Starts with the sequences that common terminals send (xterm, VT100 application mode,
-  // rxvt, the Linux console).
+  // The longest unfinished sequence kept; a longer one is dropped with the rest of it.
+  static constexpr std::size_t MAXSEQUENCE = 32;
+
+  // What the decoder waits for before it can decide.
+  enum class Wait {
+    None,         // nothing
+    EscapeDelay,  // a lone Esc or half a character: decided after the short escape delay
+    Grace,        // half a key's sequence, or the rest of one after a lone Esc was taken
+  };
+
+  // Starts with the sequences that common terminals send (xterm and its kin, VT100 and
+  // VT220, rxvt, st, PuTTY, the Linux console, ANSI), and Esc followed by a digit.
   KeyDecoder();
   // Adds one more sequence, typically from the terminal's own description.
   void addSequence(std::string sequence, KEYCODE code);
   // Multi-byte characters are UTF-8 (true) or single bytes of Latin-1 (false).
   void setUtf8(bool utf8) { utf8_ = utf8; }
 
-  // Decodes what it can; an unfinished escape sequence or character waits for more bytes.
+  // Decodes the bytes of one read; an unfinished sequence or character waits for more.
   void feed(std::string_view bytes, std::vector<KEYCODE>& keys);
-  // No byte came within the escape delay: a lone Esc is the Esc key, and an unfinished
-  // sequence is dropped.
+  Wait waiting() const;
+  // The wait that waiting() named passed without a byte: a lone Esc is the Esc key, an
+  // unfinished sequence is dropped, the grace after a lone Esc ends.
   void expire(std::vector<KEYCODE>& keys);
-  bool pending() const { return !escape_.empty() || utf8Need_ > 0; }
+  // True once the rest of a key's sequence came after its Esc had already been taken as
+  // the Esc key: the link splits sequences, and a longer escape delay would serve better.
+  bool sawSplitKey() const { return splitSeen_; }
+  // Bytes held for an unfinished sequence: never more than MAXSEQUENCE.
+  std::size_t heldBytes() const { return escape_.size(); }
 
  private:
+  enum class Match { Key, Partial, Foreign, None };
+  Match match(const std::string& s, KEYCODE& code) const;
+  bool completesSplitKey(std::string_view bytes) const;
   void feedByte(uint8_t b, std::vector<KEYCODE>& keys);
   void plainByte(uint8_t b, std::vector<KEYCODE>& keys);
   void character(char32_t ch, std::vector<KEYCODE>& keys);
@@ -37,9 +55,12 @@ class KeyDecoder {
   char32_t utf8Char_ = 0;
   int utf8Need_ = 0;
   bool utf8_ = true;
+  bool afterLoneEsc_ = false;
+  bool discarding_ = false;
+  bool splitSeen_ = false;
 };
 
-// Feeds `bytes` and then a timeout: every key the bytes stand for.
+// Feeds `bytes` as one read and then lets every wait pass: every key the bytes stand for.
 std::vector<KEYCODE> decodeKeys(std::string_view bytes, bool utf8 = true);
 
 }  // namespace tov

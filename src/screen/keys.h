@@ -34,7 +34,30 @@ constexpr KEYCODE Insert = 0x5200;
 constexpr KEYCODE Delete = 0x5300;
 }  // namespace key
 
-// Waits for one key press and returns it; nothing is echoed.
+// The function key that Esc followed by `digit` stands for: 1 to 9 for F1 to F9, 0 for F10
+// (the convention of text-mode file managers, for terminals that keep F-keys for
+// themselves). 0 for any other key.
+constexpr KEYCODE functionKeyForDigit(KEYCODE digit) {
+  if (digit == '0') return key::F10;
+  if (digit >= '1' && digit <= '9') return KEYCODE(key::F1 + (digit - '1') * 0x100);
+  return 0;
+}
+
+// Waits for one key press and returns it; nothing is echoed. A digit pressed right after
+// Esc comes back as its function key (see functionKeyForDigit), except while text is typed.
 KEYCODE GETKEY();
+
+// While one of these lives, keys are text being typed (the line editor): Esc and a digit
+// after it stay Esc and that digit. Function keys mean nothing there anyway.
+class TextEntry {
+ public:
+  TextEntry();
+  ~TextEntry();
+  TextEntry(const TextEntry&) = delete;
+  TextEntry& operator=(const TextEntry&) = delete;
+};
+
+// The keyboard as at the start of a run: no Esc waiting for its digit.
+void resetKeyboard();
 
 }  // namespace tov

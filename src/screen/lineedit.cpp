@@ -164,6 +164,7 @@ int16_t GETST(int16_t maxLength, std::string_view preset, std::span<char> result
   editor.start();
   preset = preset.substr(0, preset.find('\0'));
   std::size_t presetAt = 0;
+  TextEntry typing;
   for (;;) {
     KEYCODE k = presetAt < preset.size() ? KEYCODE(uint8_t(preset[presetAt++])) : GETKEY();
     if (!editor.act(k)) break;

@@ -1,6 +1,9 @@
-// The real terminal, through ncursesw. Full screen is entered at the first key wait (so a
+// The real terminal. Its description comes from the terminal database through ncursesw's
+// terminfo (a built-in one stands in for a type the database lacks); the frames are the
+// installer's own, one write for each. Full screen is entered at the first key wait (so a
 // run that ends at start-up prints its one line into the shell and nothing else) and left
-// on every way out: the end of the run, a termination signal or a crash.
+// on every way out: the end of the run, Ctrl+C, a termination signal, a crash, Ctrl+Z
+// where a shell can resume the installer.
 #pragma once
 #include <memory>
 #include <string_view>
@@ -15,6 +18,8 @@ bool terminalAvailable();
 class TerminalBackend final : public Backend {
  public:
   TerminalBackend();
+  // Leaves full screen; then says on standard error which description stood in for the
+  // terminal's, if one had to.
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -34,6 +35,25 @@ std::string repeated(const std::string& glyph, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += glyph;
   return s;
+}
+
+// The foreground and background SGR codes (as tmux reports them) in force where `text`
+// starts in a row captured with colours; empty if the text is not there. The blanks before
+// a text may keep an older foreground, which no one can see.
+std::string colourAt(const std::string& row, const std::string& text) {
+  std::size_t at = row.find(text);
+  if (at == std::string::npos) return {};
+  std::string fg = "39", bg = "49";
+  for (std::size_t i = row.find("\x1b["); i < at; i = row.find("\x1b[", i + 1)) {
+    std::size_t end = row.find('m', i);
+    std::string list = row.substr(i + 2, end - i - 2) + ";";
+    for (std::size_t p = 0, q; (q = list.find(';', p)) != std::string::npos; p = q + 1) {
+      int code = std::atoi(list.substr(p, q - p).c_str());
+      if ((code >= 30 && code <= 39) || (code >= 90 && code <= 97)) fg = std::to_string(code);
+      if ((code >= 40 && code <= 49) || (code >= 100 && code <= 107)) bg = std::to_string(code);
+    }
+  }
+  return fg + ";" + bg;
 }
 
 const std::string BLACKONGREY = "\x1b[30m\x1b[47m";
@@ -93,8 +113,7 @@ TEST(PagesEndToEnd, ColourEditorDrawsItsBoxAndSamplesThenGivesThePageBack) {
             std::string::npos)
       << coloured[5];
   EXPECT_NE(coloured[6].find("\x1b[97m\x1b[44m  Bright text - borders"), std::string::npos);
-  EXPECT_NE(coloured[7].find("\x1b[34m\x1b[47m Inverse text - boxes and selectors"),
-            std::string::npos);
+  EXPECT_EQ(colourAt(coloured[7], "Inverse text - boxes and selectors"), "34;47") << coloured[7];
   EXPECT_NE(coloured[8].find("\x1b[96m\x1b[44m     Dim text - messages"), std::string::npos);
 
   t.send({"F5"});  // blue background to green; inverse text blue to green
@@ -103,7 +122,7 @@ TEST(PagesEndToEnd, ColourEditorDrawsItsBoxAndSamplesThenGivesThePageBack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   coloured = t.lines(true);
   EXPECT_NE(coloured[5].find("\x1b[93m\x1b[42m  Normal text"), std::string::npos) << coloured[5];
-  EXPECT_NE(coloured[7].find("\x1b[32m\x1b[47m Inverse text"), std::string::npos) << coloured[7];
+  EXPECT_EQ(colourAt(coloured[7], "Inverse text"), "32;47") << coloured[7];
 
   t.send({"F9"});
   for (int i = 0; i < 50 && t.capture().find("F10 to use these colours") != std::string::npos; ++i)

@@ -1,54 +1,89 @@
 // Terminal bytes to KEYCODEs, without a terminal.
 #include <gtest/gtest.h>
 
+#include "harness.h"
 #include "screen/keydecode.h"
 
 namespace tov::test {
 namespace {
 
+// Bytes as the terminal's reads bring them; PAUSE stands for a wait that passes without a
+// byte (the escape delay, or the grace after it).
+const std::string PAUSE = "<pause>";
+
 struct KeyCase {
   const char* name;
-  std::string bytes;
+  std::vector<std::string> reads;
   std::vector<KEYCODE> keys;
 };
 
+std::vector<KEYCODE> decodeReads(const std::vector<std::string>& reads) {
+  KeyDecoder d;
+  std::vector<KEYCODE> keys;
+  for (const std::string& r : reads) {
+    if (r == PAUSE)
+      d.expire(keys);
+    else
+      d.feed(r, keys);
+  }
+  while (d.waiting() != KeyDecoder::Wait::None) d.expire(keys);
+  return keys;
+}
+
 class Decode : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(Decode, BytesGiveKeys) { EXPECT_EQ(decodeKeys(GetParam().bytes), GetParam().keys); }
+TEST_P(Decode, BytesGiveKeys) { EXPECT_EQ(decodeReads(GetParam().reads), GetParam().keys); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, Decode,
     testing::Values(
-        KeyCase{"letter", "a", {0x61}},
-        KeyCase{"enter_cr", "\r", {key::Enter}},
-        KeyCase{"enter_lf", "\n", {key::Enter}},
-        KeyCase{"keypad_enter", "\x1bOM", {key::Enter}},
-        KeyCase{"backspace_del", "\x7f", {key::Backspace}},
-        KeyCase{"backspace_ctrl_h", "\x08", {key::Backspace}},
-        KeyCase{"ctrl_c_is_a_key", "\x03", {3}},
-        KeyCase{"lone_esc", "\x1b", {key::Esc}},
-        KeyCase{"esc_then_letter", "\x1b" "a", {key::Esc, 'a'}},
-        KeyCase{"two_escs", "\x1b\x1b", {key::Esc, key::Esc}},
-        KeyCase{"f1_ss3", "\x1bOP", {key::F1}},
-        KeyCase{"f4_ss3", "\x1bOS", {key::F4}},
-        KeyCase{"f1_vt", "\x1b[11~", {key::F1}},
-        KeyCase{"f5", "\x1b[15~", {key::F5}},
-        KeyCase{"f9", "\x1b[20~", {key::F9}},
-        KeyCase{"f10", "\x1b[21~", {key::F10}},
-        KeyCase{"f1_linux", "\x1b[[A", {key::F1}},
-        KeyCase{"f5_linux", "\x1b[[E", {key::F5}},
-        KeyCase{"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {key::Up, key::Down, key::Right, key::Left}},
-        KeyCase{"arrows_application", "\x1bOA\x1bOB", {key::Up, key::Down}},
-        KeyCase{"home_end", "\x1b[H\x1b[F\x1b[1~\x1b[4~", {key::Home, key::End, key::Home, key::End}},
-        KeyCase{"insert_delete", "\x1b[2~\x1b[3~", {key::Insert, key::Delete}},
-        KeyCase{"unknown_csi_swallowed", "\x1b[1;5Ax", {'x'}},
-        KeyCase{"unfinished_sequence_dropped", "\x1b[1", {}},
-        KeyCase{"alpha_utf8", "\xce\xb1", {0xE0}},
-        KeyCase{"e_acute_utf8", "\xc3\xa9", {0x82}},
-        KeyCase{"box_line_utf8", "\xe2\x94\x80", {0xC4}},
-        KeyCase{"unknown_character_ignored", "\xe2\x82\xac" "b", {'b'}},
-        KeyCase{"keys_in_a_row", "1\x1b[21~2", {'1', key::F10, '2'}}),
+        KeyCase{"letter", {"a"}, {0x61}},
+        KeyCase{"enter_cr", {"\r"}, {key::Enter}},
+        KeyCase{"enter_lf", {"\n"}, {key::Enter}},
+        KeyCase{"keypad_enter", {"\x1bOM"}, {key::Enter}},
+        KeyCase{"backspace_del", {"\x7f"}, {key::Backspace}},
+        KeyCase{"backspace_ctrl_h", {"\x08"}, {key::Backspace}},
+        KeyCase{"ctrl_c_is_a_key", {"\x03"}, {3}},
+        KeyCase{"lone_esc", {"\x1b"}, {key::Esc}},
+        KeyCase{"esc_then_letter", {"\x1b" "a"}, {key::Esc, 'a'}},
+        KeyCase{"two_escs", {"\x1b\x1b"}, {key::Esc, key::Esc}},
+        KeyCase{"esc_then_ctrl_c", {"\x1b\x03"}, {key::Esc, 3}},
+        KeyCase{"f1_ss3", {"\x1bOP"}, {key::F1}},
+        KeyCase{"f4_ss3", {"\x1bOS"}, {key::F4}},
+        KeyCase{"f1_vt", {"\x1b[11~"}, {key::F1}},
+        KeyCase{"f5", {"\x1b[15~"}, {key::F5}},
+        KeyCase{"f9", {"\x1b[20~"}, {key::F9}},
+        KeyCase{"f10", {"\x1b[21~"}, {key::F10}},
+        KeyCase{"f1_linux", {"\x1b[[A"}, {key::F1}},
+        KeyCase{"f5_linux", {"\x1b[[E"}, {key::F5}},
+        KeyCase{"f5_f10_vt100", {"\x1bOt\x1bOx"}, {key::F5, key::F10}},
+        KeyCase{"esc_digit_is_a_function_key", {"\x1b" "1\x1b" "5\x1b" "9"}, {key::F1, key::F5, key::F9}},
+        KeyCase{"esc_zero_is_f10", {"\x1b" "0"}, {key::F10}},
+        KeyCase{"esc_then_digit_after_the_delay", {"\x1b", PAUSE, "1"}, {key::Esc, '1'}},
+        KeyCase{"arrows", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, {key::Up, key::Down, key::Right, key::Left}},
+        KeyCase{"arrows_application", {"\x1bOA\x1bOB"}, {key::Up, key::Down}},
+        KeyCase{"home_end", {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~"},
+                {key::Home, key::End, key::Home, key::End, key::Home, key::End}},
+        KeyCase{"insert_delete", {"\x1b[2~\x1b[3~"}, {key::Insert, key::Delete}},
+        KeyCase{"insert_delete_st", {"\x1b[4h\x1b[P"}, {key::Insert, key::Delete}},
+        KeyCase{"insert_ansi", {"\x1b[L"}, {key::Insert}},
+        KeyCase{"unknown_csi_swallowed", {"\x1b[1;5Ax"}, {'x'}},
+        KeyCase{"unfinished_sequence_dropped", {"\x1b[1"}, {}},
+        KeyCase{"esc_ends_an_unfinished_sequence", {"\x1b[1\x1b[A"}, {key::Up}},
+        KeyCase{"arrow_split_in_the_middle", {"\x1b[", "D"}, {key::Left}},
+        KeyCase{"arrow_split_in_the_middle_after_a_pause", {"\x1b[", PAUSE, "D"}, {'D'}},
+        KeyCase{"arrow_split_after_its_esc", {"\x1b", PAUSE, "[D"}, {key::Esc, key::Left}},
+        KeyCase{"f10_split_after_its_esc", {"\x1b", PAUSE, "[21~x"}, {key::Esc, key::F10, 'x'}},
+        KeyCase{"typed_bracket_after_esc_is_text", {"\x1b", PAUSE, "[", "D"}, {key::Esc, '[', 'D'}},
+        KeyCase{"typed_o_after_esc_is_text", {"\x1b", PAUSE, "O"}, {key::Esc, 'O'}},
+        KeyCase{"rest_after_the_grace_is_text", {"\x1b", PAUSE, PAUSE, "[D"}, {key::Esc, '[', 'D'}},
+        KeyCase{"alpha_utf8", {"\xce\xb1"}, {0xE0}},
+        KeyCase{"e_acute_utf8", {"\xc3\xa9"}, {0x82}},
+        KeyCase{"box_line_utf8", {"\xe2\x94\x80"}, {0xC4}},
+        KeyCase{"character_split_across_reads", {"\xe2\x94", "\x80"}, {0xC4}},
+        KeyCase{"unknown_character_ignored", {"\xe2\x82\xac" "b"}, {'b'}},
+        KeyCase{"keys_in_a_row", {"1\x1b[21~2"}, {'1', key::F10, '2'}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -57,22 +92,60 @@ TEST(Keys, EscapeWaitsForTheRestOfASequence) {
   std::vector<KEYCODE> keys;
   d.feed("\x1b", keys);
   EXPECT_TRUE(keys.empty());
-  EXPECT_TRUE(d.pending());
+  EXPECT_EQ(d.waiting(), KeyDecoder::Wait::EscapeDelay);
   d.feed("[2", keys);
+  EXPECT_EQ(d.waiting(), KeyDecoder::Wait::Grace) << "half a sequence waits longer";
   d.feed("1~", keys);
   EXPECT_EQ(keys, std::vector<KEYCODE>{key::F10});
-  EXPECT_FALSE(d.pending());
+  EXPECT_EQ(d.waiting(), KeyDecoder::Wait::None);
+  EXPECT_FALSE(d.sawSplitKey());
 }
 
-TEST(Keys, SequencesFromTheTerminalDescriptionAreAdded) {
+TEST(Keys, AKeySplitAfterItsEscTellsOfASlowLink) {
+  KeyDecoder d;
+  std::vector<KEYCODE> keys;
+  d.feed("\x1b", keys);
+  d.expire(keys);
+  EXPECT_EQ(d.waiting(), KeyDecoder::Wait::Grace);
+  d.feed("[B", keys);
+  EXPECT_EQ(keys, (std::vector<KEYCODE>{key::Esc, key::Down}));
+  EXPECT_TRUE(d.sawSplitKey());
+}
+
+TEST(Keys, AnEndlessSequenceIsDroppedAndHoldsNoMemory) {
+  KeyDecoder d;
+  std::vector<KEYCODE> keys;
+  d.feed("\x1b[", keys);
+  std::string digits(1 << 20, '1');
+  d.feed(digits, keys);
+  EXPECT_LE(d.heldBytes(), KeyDecoder::MAXSEQUENCE);
+  d.feed(digits + "~x\x1b[A", keys);
+  EXPECT_EQ(keys, (std::vector<KEYCODE>{'x', key::Up})) << "none of the digits is typed";
+}
+
+TEST(Keys, TheTerminalsOwnSequencesComeFirst) {
   KeyDecoder d;
   d.addSequence("\x1b[99z", key::F7);
+  d.addSequence("\x1b[11~", key::F6);  // where the description says otherwise, it wins
   std::vector<KEYCODE> keys;
-  d.feed("\x1b[99z", keys);
-  EXPECT_EQ(keys, std::vector<KEYCODE>{key::F7});
+  d.feed("\x1b[99z\x1b[11~", keys);
+  EXPECT_EQ(keys, (std::vector<KEYCODE>{key::F7, key::F6}));
 }
 
 TEST(Keys, Latin1WithoutUtf8) { EXPECT_EQ(decodeKeys("\xe9", false), std::vector<KEYCODE>{0x82}); }
+
+// Esc, then a digit as the next key, is that digit's function key wherever keys are not
+// text being typed; in the line editor they stay Esc (clear) and the digit.
+TEST(Keys, EscThenDigitIsAFunctionKeyExceptWhileTyping) {
+  Session s;
+  s.keys.push({key::Esc, '1', key::Esc, '0', key::Esc, 'x', '2', key::Esc, '9'});
+  std::vector<KEYCODE> got;
+  for (int i = 0; i < 7; ++i) got.push_back(GETKEY());
+  EXPECT_EQ(got, (std::vector<KEYCODE>{key::Esc, key::F1, key::Esc, key::F10, key::Esc, 'x', '2'}));
+  TextEntry typing;
+  EXPECT_EQ(GETKEY(), key::Esc);
+  EXPECT_EQ(GETKEY(), '9');
+}
 
 }  // namespace
 }  // namespace tov::test

@@ -1,0 +1,251 @@
+#include "screen/terminal_description.h"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+
+// term.h names every terminal capability as a macro; these clash with ordinary words.
+#undef columns
+#undef lines
+
+namespace tov {
+namespace {
+
+const char* const ESC = "\x1b";
+
+// tigetstr answers null for a capability the entry lacks and (char*)-1 for a name that is
+// not a string capability: curses' own convention.
+std::string stringCapability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};  // NOLINT
+  return withoutPadding(s);
+}
+
+bool flagCapability(const char* name) { return tigetflag(name) > 0; }
+
+int numberCapability(const char* name) { return std::max(tigetnum(name), 0); }
+
+std::optional<TerminalDescription> loadFromDatabase(const char* name) {
+  use_extended_names(TRUE);
+  int error = 0;
+  if (setupterm(name, STDOUT_FILENO, &error) != OK) return std::nullopt;
+  TerminalDescription d;
+  d.name = name;
+  d.cursorAddress = stringCapability("cup");
+  d.cursorForward = stringCapability("cuf");
+  d.clearScreen = stringCapability("clear");
+  d.resetLook = stringCapability("sgr0");
+  d.bold = stringCapability("bold");
+  d.underline = stringCapability("smul");
+  d.reverse = stringCapability("rev");
+  d.blink = stringCapability("blink");
+  d.invisible = stringCapability("invis");
+  d.foreground = stringCapability("setaf");
+  d.background = stringCapability("setab");
+  d.defaultColours = stringCapability("op");
+  d.lineDrawingOn = stringCapability("smacs");
+  d.lineDrawingOff = stringCapability("rmacs");
+  d.lineDrawingEnable = stringCapability("enacs");
+  d.lineDrawingChars = stringCapability("acsc");
+  d.autoMarginsOff = stringCapability("rmam");
+  d.autoMarginsOn = stringCapability("smam");
+  d.cursorHidden = stringCapability("civis");
+  d.cursorNormal = stringCapability("cnorm");
+  d.cursorStyle = stringCapability("Ss");
+  d.enterFullScreen = stringCapability("smcup");
+  d.leaveFullScreen = stringCapability("rmcup");
+  if (flagCapability("hs") && !stringCapability("tsl").empty()) {
+    d.titleStart = stringCapability("tsl");
+    d.titleEnd = stringCapability("fsl");
+    if (d.titleEnd.empty()) d.titleEnd = "\a";
+  } else if (flagCapability("XT")) {
+    d.titleStart = "\x1b]2;";
+    d.titleEnd = "\a";
+  }
+  d.colours = numberCapability("colors");
+  d.lines = numberCapability("lines");
+  d.columns = numberCapability("cols");
+  d.autoMargins = flagCapability("am");
+  d.lateWrap = flagCapability("xenl");
+  d.backgroundErase = flagCapability("bce");
+  for (const auto& [capability, code] : describedKeyNames()) {
+    std::string sequence = stringCapability(capability);
+    // Keys that send a single byte (Backspace as ^H) are read as bytes anyway.
+    if (sequence.size() > 1 && sequence[0] == ESC[0]) d.keys.emplace_back(sequence, code);
+  }
+  del_curterm(cur_term);
+  return d;
+}
+
+std::string fill(const std::string& capability, int a, int b = 0) {
+  if (capability.empty()) return {};
+  const char* s = tiparm(capability.c_str(), a, b);
+  return s != nullptr ? std::string(s) : std::string();
+}
+
+// A name for messages: TERM comes from outside and may hold anything.
+std::string printable(std::string_view s) {
+  std::string out;
+  for (char c : s.substr(0, 64)) out += std::isprint(static_cast<unsigned char>(c)) ? c : '.';
+  return out;
+}
+
+TerminalDescription xterm256() {
+  TerminalDescription d;
+  d.name = "xterm-256color";
+  d.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
+  d.cursorForward = "\x1b[%p1%dC";
+  d.clearScreen = "\x1b[H\x1b[2J";
+  d.resetLook = "\x1b(B\x1b[m";
+  d.bold = "\x1b[1m";
+  d.underline = "\x1b[4m";
+  d.reverse = "\x1b[7m";
+  d.blink = "\x1b[5m";
+  d.invisible = "\x1b[8m";
+  d.foreground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+  d.background = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+  d.defaultColours = "\x1b[39;49m";
+  d.lineDrawingOn = "\x1b(0";
+  d.lineDrawingOff = "\x1b(B";
+  d.lineDrawingChars = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  d.autoMarginsOff = "\x1b[?7l";
+  d.autoMarginsOn = "\x1b[?7h";
+  d.cursorHidden = "\x1b[?25l";
+  d.cursorNormal = "\x1b[?12l\x1b[?25h";
+  d.cursorStyle = "\x1b[%p1%d q";
+  d.enterFullScreen = "\x1b[?1049h\x1b[22;0;0t";
+  d.leaveFullScreen = "\x1b[?1049l\x1b[23;0;0t";
+  d.titleStart = "\x1b]2;";
+  d.titleEnd = "\a";
+  d.colours = 256;
+  d.lines = 24;
+  d.columns = 80;
+  d.autoMargins = d.lateWrap = d.backgroundErase = true;
+  d.keys = {{"\x1bOP", key::F1},    {"\x1bOQ", key::F2},      {"\x1bOR", key::F3},
+            {"\x1bOS", key::F4},    {"\x1b[15~", key::F5},    {"\x1b[17~", key::F6},
+            {"\x1b[18~", key::F7},  {"\x1b[19~", key::F8},    {"\x1b[20~", key::F9},
+            {"\x1b[21~", key::F10}, {"\x1bOA", key::Up},      {"\x1bOB", key::Down},
+            {"\x1bOD", key::Left},  {"\x1bOC", key::Right},   {"\x1bOH", key::Home},
+            {"\x1bOF", key::End},   {"\x1b[2~", key::Insert}, {"\x1b[3~", key::Delete}};
+  return d;
+}
+
+// ECMA-48 and nothing else: no alternate screen, no cursor hiding, no title, no line
+// drawing set. What a terminal of unknown kind can be trusted to do.
+TerminalDescription plainAnsi() {
+  TerminalDescription d;
+  d.name = "ansi";
+  d.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
+  d.cursorForward = "\x1b[%p1%dC";
+  d.clearScreen = "\x1b[H\x1b[J";
+  d.resetLook = "\x1b[0m";
+  d.bold = "\x1b[1m";
+  d.underline = "\x1b[4m";
+  d.reverse = "\x1b[7m";
+  d.blink = "\x1b[5m";
+  d.invisible = "\x1b[8m";
+  d.foreground = "\x1b[3%p1%dm";
+  d.background = "\x1b[4%p1%dm";
+  d.defaultColours = "\x1b[39;49m";
+  d.colours = 8;
+  d.lines = 24;
+  d.columns = 80;
+  d.autoMargins = true;
+  return d;
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+const std::vector<std::pair<const char*, KEYCODE>>& describedKeyNames() {
+  static const std::vector<std::pair<const char*, KEYCODE>> names = {
+      {"kf1", key::F1},       {"kf2", key::F2},       {"kf3", key::F3},     {"kf4", key::F4},
+      {"kf5", key::F5},       {"kf6", key::F6},       {"kf7", key::F7},     {"kf8", key::F8},
+      {"kf9", key::F9},       {"kf10", key::F10},     {"kcuu1", key::Up},   {"kcud1", key::Down},
+      {"kcub1", key::Left},   {"kcuf1", key::Right},  {"khome", key::Home}, {"kend", key::End},
+      {"kich1", key::Insert}, {"kdch1", key::Delete}, {"kent", key::Enter}, {"kpp", key::PageUp},
+      {"knp", key::PageDown}};
+  return names;
+}
+
+std::string withoutPadding(std::string_view capability) {
+  std::string out;
+  for (std::size_t i = 0; i < capability.size(); ++i) {
+    if (capability[i] == '$' && i + 1 < capability.size() && capability[i + 1] == '<') {
+      std::size_t close = capability.find('>', i + 2);
+      std::string_view inside = capability.substr(i + 2, close - i - 2);
+      bool padding = close != std::string_view::npos && !inside.empty() &&
+                     inside.find_first_not_of("0123456789.*/") == std::string_view::npos;
+      if (padding) {
+        i = close;
+        continue;
+      }
+    }
+    out += capability[i];
+  }
+  return out;
+}
+
+std::string_view builtInNameFor(std::string_view term) {
+  // Emulators that speak xterm's language under a name of their own.
+  static constexpr std::array<std::string_view, 18> XTERMLIKE = {
+      "alacritty", "contour", "foot",    "ghostty", "gnome",       "iterm",
+      "iterm2",    "kitty",   "konsole", "mintty",  "ms-terminal", "rio",
+      "st",        "tabby",   "termite", "vte",     "wezterm",     "xterm"};
+  std::string_view family = term.substr(0, term.find_first_of("-."));
+  bool xtermLike = startsWith(term, "xterm") || endsWith(term, "-256color") ||
+                   endsWith(term, "-direct") || endsWith(term, "-truecolor") ||
+                   std::find(XTERMLIKE.begin(), XTERMLIKE.end(), family) != XTERMLIKE.end();
+  return xtermLike ? "xterm-256color" : "ansi";
+}
+
+TerminalDescription builtInDescription(std::string_view name) {
+  return name == "xterm-256color" ? xterm256() : plainAnsi();
+}
+
+std::string TerminalDescription::moveTo(int row, int column) const {
+  return fill(cursorAddress, row, column);
+}
+std::string TerminalDescription::forward(int count) const { return fill(cursorForward, count); }
+std::string TerminalDescription::foregroundColour(int colour) const {
+  return fill(foreground, colour);
+}
+std::string TerminalDescription::backgroundColour(int colour) const {
+  return fill(background, colour);
+}
+std::string TerminalDescription::cursorStyleOf(int style) const { return fill(cursorStyle, style); }
+
+ChosenTerminal chooseTerminal(const char* term) {
+  ChosenTerminal chosen;
+  std::string name = term != nullptr ? term : "";
+  std::optional<TerminalDescription> loaded;
+  if (!name.empty()) loaded = loadFromDatabase(name.c_str());
+  if (loaded) {
+    chosen.description = std::move(*loaded);
+    if (!chosen.description.canAddressCursor())
+      chosen.refusal = "tovinstl: the terminal type \"" + printable(name) +
+                       "\" cannot place the cursor; run tovinstl in a full-screen terminal";
+    return chosen;
+  }
+  std::string_view stand = builtInNameFor(name);
+  chosen.description = builtInDescription(stand);
+  chosen.note = (name.empty() ? std::string("tovinstl: TERM is not set")
+                              : "tovinstl: the terminal type \"" + printable(name) +
+                                    "\" is not in this system's terminal database") +
+                "; the built-in " + std::string(stand) + " description was used";
+  return chosen;
+}
+
+}  // namespace tov

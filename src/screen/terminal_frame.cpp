@@ -1,0 +1,446 @@
+#include "screen/terminal_frame.h"
+
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "screen/cp437.h"
+
+namespace tov {
+namespace {
+
+constexpr uint8_t STYLES[] = {style::Bold, style::Underline, style::Reverse, style::Blink,
+                              style::Invisible};
+// ECMA-48 switches each style off on its own (bold and faint share 22).
+constexpr const char* STYLEOFF[] = {"22", "24", "27", "25", "28"};
+// The background of a reversed cell whose foreground is the terminal's own.
+constexpr int16_t TERMINALFOREGROUND = -2;
+
+std::size_t cellIndex(int row, int column) {
+  return std::size_t(row - 1) * SCREENCOLUMNS + std::size_t(column - 1);
+}
+
+// The parameters of a capability that is one SGR sequence (ESC [ parameters m), the
+// character-set resets that some descriptions bundle with their sgr0 left aside.
+std::optional<std::string> sgrParameters(std::string s) {
+  for (const char* charset : {"\x1b(B", "\x0f"})
+    for (std::size_t at; (at = s.find(charset)) != std::string::npos;)
+      s.erase(at, std::char_traits<char>::length(charset));
+  if (s.size() < 3 || s.compare(0, 2, "\x1b[") != 0 || s.back() != 'm') return std::nullopt;
+  std::string p = s.substr(2, s.size() - 3);
+  if (p.find_first_not_of("0123456789;:") != std::string::npos) return std::nullopt;
+  return p.empty() ? "0" : p;
+}
+
+void addParameter(std::string& list, const std::string& p) {
+  if (p.empty()) return;
+  if (!list.empty()) list += ';';
+  list += p;
+}
+
+// The terminal's line drawing character for a box or block glyph, 0 where it has none.
+char lineDrawingFor(uint8_t code) {
+  switch (code) {
+    case 0xC4:
+    case 0xCD: return 'q';
+    case 0xB3:
+    case 0xBA: return 'x';
+    case 0xDA:
+    case 0xC9:
+    case 0xD5:
+    case 0xD6: return 'l';
+    case 0xBF:
+    case 0xBB:
+    case 0xB8:
+    case 0xB7: return 'k';
+    case 0xC0:
+    case 0xC8:
+    case 0xD4:
+    case 0xD3: return 'm';
+    case 0xD9:
+    case 0xBC:
+    case 0xBE:
+    case 0xBD: return 'j';
+    case 0xC3:
+    case 0xCC:
+    case 0xC6:
+    case 0xC7: return 't';
+    case 0xB4:
+    case 0xB9:
+    case 0xB5:
+    case 0xB6: return 'u';
+    case 0xC2:
+    case 0xCB:
+    case 0xD1:
+    case 0xD2: return 'w';
+    case 0xC1:
+    case 0xCA:
+    case 0xCF:
+    case 0xD0: return 'v';
+    case 0xC5:
+    case 0xCE:
+    case 0xD8:
+    case 0xD7: return 'n';
+    case 0xB0:
+    case 0xB1:
+    case 0xB2: return 'a';
+    case 0xDB: return '0';
+    default: return 0;
+  }
+}
+
+// A glyph for text outside the cells (the window title): never a line drawing character.
+std::string textGlyph(uint8_t code, bool utf8) {
+  return utf8 ? utf8Encode(cp437ToUnicode(code)) : cp437GlyphForDisplay(code);
+}
+
+}  // namespace
+
+FrameWriter::FrameWriter(TerminalDescription description, bool colour, bool utf8)
+    : d_(std::move(description)), utf8_(utf8) {
+  colour_ = colour && d_.colours >= 8 && !d_.foreground.empty() && !d_.background.empty();
+  table_ = buildColourTable(colour_ ? d_.colours : 0);
+
+  // One combined SGR sequence per change of look where every part the installer uses is
+  // plain SGR, which is so for every common terminal; else the capabilities one by one.
+  std::optional<std::string> reset = sgrParameters(d_.resetLook);
+  ecma_ = reset.has_value();
+  const std::string* styles[] = {&d_.bold, &d_.underline, &d_.reverse, &d_.blink, &d_.invisible};
+  for (std::size_t i = 0; i < styleParameters_.size() && ecma_; ++i) {
+    if (styles[i]->empty()) continue;
+    std::optional<std::string> p = sgrParameters(*styles[i]);
+    ecma_ = p.has_value();
+    if (p) styleParameters_[i] = *p;
+  }
+  for (int c = 0; c < 16 && ecma_ && colour_; ++c) {
+    std::optional<std::string> fg = sgrParameters(d_.foregroundColour(c));
+    std::optional<std::string> bg = sgrParameters(d_.backgroundColour(c % 8));
+    ecma_ = fg.has_value() && bg.has_value();
+  }
+
+  std::set<char> drawable;
+  for (std::size_t i = 0; i + 1 < d_.lineDrawingChars.size(); i += 2)
+    drawable.insert(d_.lineDrawingChars[i]);
+  for (int code = 0; code < 256; ++code) {
+    Glyph& g = glyphs_[std::size_t(code)];
+    char line = lineDrawingFor(uint8_t(code));
+    if (utf8_) {
+      g.bytes = utf8Encode(cp437ToUnicode(uint8_t(code)));
+    } else if (line != 0 && !d_.lineDrawingOn.empty() && drawable.count(line) > 0) {
+      g.bytes.assign(1, line);
+      g.lineDrawing = true;
+    } else {
+      g.bytes = cp437GlyphForDisplay(uint8_t(code));
+    }
+  }
+}
+
+std::string FrameWriter::enter() const {
+  std::string out = d_.enterFullScreen;
+  if (!utf8_) out += d_.lineDrawingEnable;
+  return out;
+}
+
+void FrameWriter::forget() {
+  repaint_ = true;
+  lookKnown_ = false;
+  lineDrawing_ = Tristate::Unknown;
+  atRow_ = atColumn_ = -1;
+  cursorShown_ = Tristate::Unknown;
+  cursorStyle_ = -1;
+  title_.clear();
+}
+
+FrameWriter::Painted FrameWriter::painted(uint8_t ch, const Look& look) const {
+  Painted p;
+  p.known = true;
+  if (glyphs_[ch].bytes != " " && !(look.styles & style::Invisible)) {
+    p.glyph = ch;
+    p.look = look;
+    return p;
+  }
+  // A blank shows only its background, and an underline if it has one.
+  p.glyph = ' ';
+  p.look.foreground = 0;
+  if (look.styles & style::Reverse)
+    p.look.background = look.foreground == TERMINALDEFAULT ? TERMINALFOREGROUND : look.foreground;
+  else
+    p.look.background = look.background;
+  p.look.styles = look.styles & style::Underline;
+  return p;
+}
+
+bool FrameWriter::lookFits(const Painted& p) const {
+  if (!lookKnown_) return false;
+  if (p.glyph == ' ') return painted(' ', look_).look == p.look;
+  return look_ == p.look;
+}
+
+void FrameWriter::setLook(const Look& to, std::string& out) {
+  if (lookKnown_ && look_ == to) return;
+  if (ecma_) {
+    std::string fresh = "0";
+    for (std::size_t i = 0; i < styleParameters_.size(); ++i)
+      if (to.styles & STYLES[i]) addParameter(fresh, styleParameters_[i]);
+    if (to.foreground != TERMINALDEFAULT)
+      addParameter(fresh, *sgrParameters(d_.foregroundColour(to.foreground)));
+    if (to.background != TERMINALDEFAULT)
+      addParameter(fresh, *sgrParameters(d_.backgroundColour(to.background)));
+    std::string step;
+    uint8_t removed = uint8_t(look_.styles & ~to.styles);
+    // Switching single styles off is ECMA-48 that colour terminals have; a VT100 has not.
+    bool stepping = lookKnown_ && (removed == 0 || colour_);
+    if (stepping) {
+      for (std::size_t i = 0; i < styleParameters_.size(); ++i) {
+        if ((removed & STYLES[i]) && !styleParameters_[i].empty()) addParameter(step, STYLEOFF[i]);
+        if ((to.styles & STYLES[i]) && !(look_.styles & STYLES[i]))
+          addParameter(step, styleParameters_[i]);
+      }
+      if (to.foreground != look_.foreground)
+        addParameter(step, to.foreground == TERMINALDEFAULT
+                               ? std::string("39")
+                               : *sgrParameters(d_.foregroundColour(to.foreground)));
+      if (to.background != look_.background)
+        addParameter(step, to.background == TERMINALDEFAULT
+                               ? std::string("49")
+                               : *sgrParameters(d_.backgroundColour(to.background)));
+    }
+    const std::string& chosen = stepping && step.size() < fresh.size() ? step : fresh;
+    if (!chosen.empty()) out += "\x1b[" + chosen + "m";
+  } else {
+    Look from = look_;
+    bool toDefault = (to.foreground == TERMINALDEFAULT && from.foreground != TERMINALDEFAULT) ||
+                     (to.background == TERMINALDEFAULT && from.background != TERMINALDEFAULT);
+    if (!lookKnown_ || (from.styles & ~to.styles) != 0 ||
+        (toDefault && d_.defaultColours.empty())) {
+      out += d_.resetLook;
+      from = Look{};
+      // Some descriptions reset the character set with the look.
+      lineDrawing_ = Tristate::Unknown;
+    } else if (toDefault) {
+      out += d_.defaultColours;
+      from.foreground = from.background = TERMINALDEFAULT;
+    }
+    const std::string* styles[] = {&d_.bold, &d_.underline, &d_.reverse, &d_.blink, &d_.invisible};
+    for (std::size_t i = 0; i < styleParameters_.size(); ++i)
+      if ((to.styles & STYLES[i]) && !(from.styles & STYLES[i])) out += *styles[i];
+    if (to.foreground != from.foreground && to.foreground != TERMINALDEFAULT)
+      out += d_.foregroundColour(to.foreground);
+    if (to.background != from.background && to.background != TERMINALDEFAULT)
+      out += d_.backgroundColour(to.background);
+  }
+  look_ = to;
+  lookKnown_ = true;
+}
+
+void FrameWriter::setLineDrawing(bool on, std::string& out) {
+  if (utf8_ || d_.lineDrawingOn.empty()) return;
+  Tristate wanted = on ? Tristate::Yes : Tristate::No;
+  if (lineDrawing_ == wanted) return;
+  out += on ? d_.lineDrawingOn : d_.lineDrawingOff;
+  lineDrawing_ = wanted;
+}
+
+void FrameWriter::moveTo(int row, int column, std::string& out) {
+  if (atRow_ == row && atColumn_ == column) return;
+  std::string best = d_.moveTo(row, column);
+  if (atRow_ == row && atColumn_ >= 0 && column > atColumn_ && !d_.cursorForward.empty()) {
+    std::string forward = d_.forward(column - atColumn_);
+    if (!forward.empty() && forward.size() < best.size()) best = forward;
+  }
+  if (column == 0 && atRow_ == row) best = "\r";
+  if (column == 0 && atRow_ >= 0 && row == atRow_ + 1) best = "\r\n";
+  out += best;
+  atRow_ = row;
+  atColumn_ = column;
+}
+
+Look FrameWriter::cellLook(const CellMemory& cells, const CursorState& cursor, int row,
+                           int column) const {
+  // The cell under a visible cursor takes the terminal's own colours: its cursor colour is
+  // chosen to stand out against those, not against the page's black.
+  if (cursor.visible && cursor.row == row && cursor.column == column) return Look{};
+  return table_[cells[cellOffset(column, row) + 1]];
+}
+
+// Bytes to step over the unchanged cells from `fromColumn` up to `toColumn` by writing them
+// again, or -1 where that cannot be done in the present look and character set.
+int FrameWriter::gapCost(const CellMemory& cells, const CursorState& cursor, const View& view,
+                         int row, int fromColumn, int toColumn) const {
+  if (fromColumn < 1 || !view.shows(row)) return -1;
+  int cost = 0;
+  for (int column = fromColumn; column < toColumn; ++column) {
+    uint8_t ch = cells[cellOffset(column, row)];
+    Painted p = painted(ch, cellLook(cells, cursor, row, column));
+    const Glyph& g = glyphs_[ch];
+    bool charsetFits = utf8_ || d_.lineDrawingOn.empty() || p.glyph == ' ' ||
+                       lineDrawing_ == (g.lineDrawing ? Tristate::Yes : Tristate::No);
+    if (!lookFits(p) || !charsetFits) return -1;
+    cost += int(g.bytes.size());
+  }
+  return cost;
+}
+
+void FrameWriter::writeCell(uint8_t ch, const Look& look, const Painted& p, const View& view,
+                            int row, int column, std::string& out) {
+  const Glyph& g = glyphs_[ch];
+  if (!lookFits(p)) setLook(look, out);
+  if (p.glyph != ' ') setLineDrawing(g.lineDrawing, out);
+  const std::string& bytes = p.glyph == ' ' ? glyphs_[' '].bytes : g.bytes;
+  bool lastCell = atRow_ == view.rows - 1 && atColumn_ == view.columns - 1;
+  if (lastCell && d_.autoMargins && !d_.lateWrap) {
+    // The bottom right cell of a terminal that wraps at once: writing it would scroll the
+    // whole screen, unless wrapping can be switched off for it.
+    if (!d_.autoMarginsOff.empty()) out += d_.autoMarginsOff + bytes + d_.autoMarginsOn;
+  } else {
+    out += bytes;
+  }
+  shown_[cellIndex(row, column)] = p;
+  if (++atColumn_ >= view.columns) atRow_ = atColumn_ = -1;  // wrapped, or waiting to
+}
+
+void FrameWriter::repaint(const View& view, std::string& out) {
+  // The page's own background, attribute 7's, fills the screen and the window around it.
+  const Look& surround = table_[ATTRPLAIN];
+  setLook(surround, out);
+  out += d_.clearScreen;
+  atRow_ = atColumn_ = 0;
+  bool erasedInLook = d_.backgroundErase || surround.background == TERMINALDEFAULT;
+  shown_.fill(erasedInLook ? painted(' ', surround) : Painted{});
+  if (erasedInLook) return;
+  // Without background erase, the window's margins get spaces of their own.
+  int shownRows = SCREENROWS - view.firstRow + 1;
+  for (int row = 0; row < view.rows; ++row) {
+    bool screenRow = row >= view.top && row < view.top + shownRows;
+    std::pair<int, int> spans[2] = {{0, screenRow ? view.left : view.columns},
+                                    {view.left + SCREENCOLUMNS, view.columns}};
+    for (auto [from, to] : spans) {
+      if (!screenRow && from > 0) continue;
+      if (row == view.rows - 1 && to == view.columns && d_.autoMargins && !d_.lateWrap) --to;
+      if (from >= to) continue;
+      moveTo(row, from, out);
+      out.append(std::size_t(to - from), ' ');
+      atColumn_ = to;
+      if (atColumn_ >= view.columns) atRow_ = atColumn_ = -1;
+    }
+  }
+}
+
+void FrameWriter::drawTitle(const CellMemory& cells, std::string& out) {
+  if (d_.titleStart.empty()) return;
+  // Row 1's parts (the title, the page name), with the runs of blanks between them shortened.
+  std::string title;
+  int blanks = 0;
+  for (int column = 1; column <= SCREENCOLUMNS; ++column) {
+    uint8_t ch = cells[cellOffset(column, 1)];
+    if (ch == ' ' || ch == 0) {
+      ++blanks;
+      continue;
+    }
+    if (!title.empty()) title += blanks > 1 ? " - " : std::string(std::size_t(blanks), ' ');
+    blanks = 0;
+    title += textGlyph(ch, utf8_);
+  }
+  if (title == title_) return;
+  out += d_.titleStart + title + d_.titleEnd;
+  title_ = title;
+}
+
+void FrameWriter::drawCursor(const CursorState& cursor, const View& view, std::string& out) {
+  bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= SCREENROWS &&
+                 cursor.column >= 1 && cursor.column <= SCREENCOLUMNS && view.shows(cursor.row);
+  if (visible) {
+    moveTo(view.terminalRow(cursor.row), view.terminalColumn(cursor.column), out);
+    if (cursorShown_ != Tristate::Yes) out += d_.cursorNormal;
+    cursorShown_ = Tristate::Yes;
+    // A steady underline for the small cursor, a steady block for the big one.
+    int style = cursor.shape == CursorShape::Big ? 2 : 4;
+    if (!d_.cursorStyle.empty() && style != cursorStyle_) out += d_.cursorStyleOf(style);
+    cursorStyle_ = style;
+  } else if (!d_.cursorHidden.empty()) {
+    if (cursorShown_ != Tristate::No) out += d_.cursorHidden;
+    cursorShown_ = Tristate::No;
+  } else {
+    // A cursor that cannot be hidden waits at the end of the status line, out of the way.
+    moveTo(view.terminalRow(SCREENROWS), view.terminalColumn(SCREENCOLUMNS), out);
+  }
+}
+
+void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, const View& view,
+                        std::string& out) {
+  if (!message_.empty()) {
+    message_.clear();
+    repaint_ = true;
+  }
+  if (repaint_) {
+    repaint(view, out);
+    repaint_ = false;
+  }
+  if (view.kind == View::Kind::WithoutTitleRow) drawTitle(cells, out);
+  for (int row = view.firstRow; row <= SCREENROWS; ++row) {
+    int terminalRow = view.terminalRow(row);
+    for (int column = 1; column <= SCREENCOLUMNS; ++column) {
+      uint8_t ch = cells[cellOffset(column, row)];
+      Look look = cellLook(cells, cursor, row, column);
+      Painted p = painted(ch, look);
+      if (shown_[cellIndex(row, column)] == p) continue;
+      int terminalColumn = view.terminalColumn(column);
+      if (atRow_ == terminalRow && atColumn_ >= view.left && atColumn_ < terminalColumn) {
+        // Writing the few unchanged cells in between again can be shorter than a move.
+        int from = column - (terminalColumn - atColumn_);
+        int cost = gapCost(cells, cursor, view, row, from, column);
+        std::string move;
+        int savedRow = atRow_, savedColumn = atColumn_;
+        moveTo(terminalRow, terminalColumn, move);
+        atRow_ = savedRow;
+        atColumn_ = savedColumn;
+        if (cost >= 0 && cost <= int(move.size()))
+          for (int c = from; c < column; ++c) {
+            uint8_t gap = cells[cellOffset(c, row)];
+            bool blank = painted(gap, cellLook(cells, cursor, row, c)).glyph == ' ';
+            out += blank ? glyphs_[' '].bytes : glyphs_[gap].bytes;
+            ++atColumn_;
+          }
+      }
+      moveTo(terminalRow, terminalColumn, out);
+      writeCell(ch, look, p, view, row, column, out);
+    }
+  }
+  drawCursor(cursor, view, out);
+}
+
+void FrameWriter::tooSmall(const View& view, std::string& out) {
+  std::vector<std::string> lines = tooSmallMessage(view.rows, view.columns);
+  std::string message = std::to_string(view.rows) + "x" + std::to_string(view.columns);
+  for (const std::string& line : lines) message += "\n" + line;
+  if (!repaint_ && message == message_) return;
+  message_ = message;
+  repaint_ = false;
+  setLook(Look{}, out);
+  out += d_.clearScreen;
+  atRow_ = atColumn_ = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    moveTo(int(i), 0, out);
+    out += lines[i];
+    atColumn_ += int(lines[i].size());
+    if (atColumn_ >= view.columns) atRow_ = atColumn_ = -1;
+  }
+  if (!d_.cursorHidden.empty() && cursorShown_ != Tristate::No) out += d_.cursorHidden;
+  if (!d_.cursorHidden.empty()) cursorShown_ = Tristate::No;
+}
+
+std::string FrameWriter::restore(const View& view) const {
+  std::string out = d_.resetLook;
+  if (!utf8_) out += d_.lineDrawingOff;
+  if (!d_.cursorStyle.empty()) out += d_.cursorStyleOf(0);  // the user's own shape
+  out += d_.cursorNormal;
+  if (!d_.enterFullScreen.empty()) {
+    out += d_.leaveFullScreen;
+  } else {
+    out += d_.clearScreen;
+    out += d_.moveTo(view.rows > 0 ? view.rows - 1 : 0, 0);
+  }
+  return out;
+}
+
+}  // namespace tov

@@ -1,0 +1,87 @@
+// Turns the cell memory into the bytes a terminal needs, and nothing more: only cells whose
+// look changed are written, the colour state changes only where the next cell needs it, the
+// cursor moves the shortest way. The caller sends what one call appends in one write.
+#pragma once
+#include <array>
+#include <string>
+
+#include "screen/cells.h"
+#include "screen/console.h"
+#include "screen/terminal_colours.h"
+#include "screen/terminal_description.h"
+#include "screen/terminal_view.h"
+
+namespace tov {
+
+class FrameWriter {
+ public:
+  // colour: draw in colour (the terminal has colours and the user wants them). utf8: the
+  // locale is UTF-8; otherwise lines come from the terminal's line drawing set where it
+  // has one, and other glyphs as the locale shows them.
+  FrameWriter(TerminalDescription description, bool colour, bool utf8);
+
+  // Taking the terminal: the alternate screen, the line drawing set.
+  std::string enter() const;
+  // What the terminal shows is unknown (taken anew, resized): the next frame draws all.
+  void forget();
+  // Appends what makes the terminal show `cells` and `cursor` through `view`.
+  void frame(const CellMemory& cells, const CursorState& cursor, const View& view,
+             std::string& out);
+  // Appends the message for a window too small for any view (once, until it changes).
+  void tooSmall(const View& view, std::string& out);
+  // Everything that gives the terminal back as it was found: default look and cursor
+  // shape, a visible cursor, and either the main screen back or this page cleared with the
+  // cursor on the bottom row. Fixed for a view, so it can be prepared for a signal handler.
+  std::string restore(const View& view) const;
+
+  bool colour() const { return colour_; }
+
+ private:
+  struct Glyph {
+    std::string bytes;
+    bool lineDrawing = false;
+  };
+  // A cell as it looks: spaces reduced to their background (and underline).
+  struct Painted {
+    bool known = false;
+    uint8_t glyph = ' ';
+    Look look{};
+    bool operator==(const Painted&) const = default;
+  };
+  enum class Tristate { Unknown, No, Yes };
+
+  Painted painted(uint8_t ch, const Look& look) const;
+  bool lookFits(const Painted& p) const;
+  void setLook(const Look& to, std::string& out);
+  void setLineDrawing(bool on, std::string& out);
+  void moveTo(int row, int column, std::string& out);
+  void writeCell(uint8_t ch, const Look& look, const Painted& p, const View& view, int row,
+                 int column, std::string& out);
+  void repaint(const View& view, std::string& out);
+  void drawCursor(const CursorState& cursor, const View& view, std::string& out);
+  void drawTitle(const CellMemory& cells, std::string& out);
+  int gapCost(const CellMemory& cells, const CursorState& cursor, const View& view, int row,
+              int fromColumn, int toColumn) const;
+  Look cellLook(const CellMemory& cells, const CursorState& cursor, int row, int column) const;
+
+  TerminalDescription d_;
+  bool colour_;
+  bool utf8_;
+  bool ecma_ = false;  // looks as combined ECMA-48 SGR parameters
+  ColourTable table_;
+  std::array<Glyph, 256> glyphs_;
+  std::array<std::string, 5> styleParameters_;  // bold, underline, reverse, blink, invisible
+
+  std::array<Painted, std::size_t(SCREENROWS) * SCREENCOLUMNS> shown_{};
+  bool lookKnown_ = false;
+  Look look_{};
+  Tristate lineDrawing_ = Tristate::Unknown;
+  int atRow_ = -1, atColumn_ = -1;  // the terminal's cursor, -1 where unknown
+  Tristate cursorShown_ = Tristate::Unknown;
+  int cursorStyle_ = -1;
+  std::string title_;
+  std::string message_;  // the too-small message shown, empty while the view is shown
+  bool repaint_ = true;
+};
+
+}  // namespace tov

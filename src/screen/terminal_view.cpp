@@ -1,0 +1,67 @@
+#include "screen/terminal_view.h"
+
+#include <cstdio>
+
+#include "screen/cells.h"
+
+namespace tov {
+namespace {
+
+// Words laid into lines of at most `width` characters; false if a word is longer.
+bool wrap(const std::string& text, int width, std::vector<std::string>& lines) {
+  lines.clear();
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (int(word.size()) > width) return false;
+    if (!line.empty() && int(line.size() + 1 + word.size()) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return true;
+}
+
+}  // namespace
+
+View planView(int rows, int columns) {
+  View v;
+  v.rows = rows;
+  v.columns = columns;
+  if (columns < SCREENCOLUMNS || rows < SCREENROWS - 1) return v;
+  v.left = (columns - SCREENCOLUMNS) / 2;
+  if (rows == SCREENROWS - 1) {
+    v.kind = View::Kind::WithoutTitleRow;
+    v.firstRow = 2;
+    return v;
+  }
+  v.kind = View::Kind::Whole;
+  v.top = (rows - SCREENROWS) / 2;
+  return v;
+}
+
+std::vector<std::string> tooSmallMessage(int rows, int columns) {
+  char size[32];
+  std::snprintf(size, sizeof size, "%d x %d", columns, rows);
+  const std::string texts[] = {
+      std::string("The installer needs a window of at least 80 x 24; this one is ") + size +
+          ". Make it larger, or press q, Esc or F9 to leave without saving.",
+      std::string("Needs 80 x 24, this is ") + size + ". Enlarge it or press q to leave.",
+      "Needs 80 x 24. Press q to leave.",
+      "80x24 needed. q: quit",
+      "q: quit",
+      "q",
+  };
+  std::vector<std::string> lines;
+  for (const std::string& text : texts)
+    if (wrap(text, columns, lines) && int(lines.size()) <= rows) return lines;
+  return {};
+}
+
+}  // namespace tov

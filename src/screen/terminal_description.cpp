@@ -39,6 +39,7 @@ std::optional<TerminalDescription> loadFromDatabase(const char* name) {
   d.cursorAddress = stringCapability("cup");
   d.cursorForward = stringCapability("cuf");
   d.clearScreen = stringCapability("clear");
+  d.clearToEnd = stringCapability("el");
   d.resetLook = stringCapability("sgr0");
   d.bold = stringCapability("bold");
   d.underline = stringCapability("smul");
@@ -101,6 +102,7 @@ TerminalDescription xterm256() {
   d.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
   d.cursorForward = "\x1b[%p1%dC";
   d.clearScreen = "\x1b[H\x1b[2J";
+  d.clearToEnd = "\x1b[K";
   d.resetLook = "\x1b(B\x1b[m";
   d.bold = "\x1b[1m";
   d.underline = "\x1b[4m";
@@ -143,6 +145,7 @@ TerminalDescription plainAnsi() {
   d.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
   d.cursorForward = "\x1b[%p1%dC";
   d.clearScreen = "\x1b[H\x1b[J";
+  d.clearToEnd = "\x1b[K";
   d.resetLook = "\x1b[0m";
   d.bold = "\x1b[1m";
   d.underline = "\x1b[4m";

@@ -18,6 +18,7 @@ struct TerminalDescription {
   std::string cursorAddress;  // cup: row and column, 0-based, as parameters
   std::string cursorForward;  // cuf: a count
   std::string clearScreen;    // clear: the whole screen, cursor to the top left
+  std::string clearToEnd;     // el: the rest of the row from the cursor
   std::string resetLook;      // sgr0
   std::string bold, underline, reverse, blink, invisible;
   std::string foreground, background;                            // setaf, setab: a colour number

@@ -1,5 +1,6 @@
 #include "screen/terminal_frame.h"
 
+#include <cstring>
 #include <optional>
 #include <set>
 #include <utility>
@@ -38,55 +39,23 @@ void addParameter(std::string& list, const std::string& p) {
   list += p;
 }
 
-// The terminal's line drawing character for a box or block glyph, 0 where it has none.
+// The terminal's line drawing character for each box and block glyph (double lines drawn
+// single), or 0.
+// clang-format off
+constexpr std::pair<const char*, char> LINEDRAWING[] = {
+    {"\xC4\xCD", 'q'}, {"\xB3\xBA", 'x'},
+    {"\xDA\xC9\xD5\xD6", 'l'}, {"\xBF\xBB\xB8\xB7", 'k'},
+    {"\xC0\xC8\xD4\xD3", 'm'}, {"\xD9\xBC\xBE\xBD", 'j'},
+    {"\xC3\xCC\xC6\xC7", 't'}, {"\xB4\xB9\xB5\xB6", 'u'},
+    {"\xC2\xCB\xD1\xD2", 'w'}, {"\xC1\xCA\xCF\xD0", 'v'},
+    {"\xC5\xCE\xD8\xD7", 'n'}, {"\xB0\xB1\xB2", 'a'}, {"\xDB", '0'},
+};
+// clang-format on
+
 char lineDrawingFor(uint8_t code) {
-  switch (code) {
-    case 0xC4:
-    case 0xCD: return 'q';
-    case 0xB3:
-    case 0xBA: return 'x';
-    case 0xDA:
-    case 0xC9:
-    case 0xD5:
-    case 0xD6: return 'l';
-    case 0xBF:
-    case 0xBB:
-    case 0xB8:
-    case 0xB7: return 'k';
-    case 0xC0:
-    case 0xC8:
-    case 0xD4:
-    case 0xD3: return 'm';
-    case 0xD9:
-    case 0xBC:
-    case 0xBE:
-    case 0xBD: return 'j';
-    case 0xC3:
-    case 0xCC:
-    case 0xC6:
-    case 0xC7: return 't';
-    case 0xB4:
-    case 0xB9:
-    case 0xB5:
-    case 0xB6: return 'u';
-    case 0xC2:
-    case 0xCB:
-    case 0xD1:
-    case 0xD2: return 'w';
-    case 0xC1:
-    case 0xCA:
-    case 0xCF:
-    case 0xD0: return 'v';
-    case 0xC5:
-    case 0xCE:
-    case 0xD8:
-    case 0xD7: return 'n';
-    case 0xB0:
-    case 0xB1:
-    case 0xB2: return 'a';
-    case 0xDB: return '0';
-    default: return 0;
-  }
+  for (const auto& [codes, line] : LINEDRAWING)
+    if (std::strchr(codes, char(code)) != nullptr && code != 0) return line;
+  return 0;
 }
 
 // A glyph for text outside the cells (the window title): never a line drawing character.
@@ -170,10 +139,9 @@ FrameWriter::Painted FrameWriter::painted(uint8_t ch, const Look& look) const {
   return p;
 }
 
-bool FrameWriter::lookFits(const Painted& p) const {
-  if (!lookKnown_) return false;
-  if (p.glyph == ' ') return painted(' ', look_).look == p.look;
-  return look_ == p.look;
+bool FrameWriter::fits(const Look& state, const Painted& p) const {
+  if (p.glyph == ' ') return painted(' ', state).look == p.look;
+  return state == p.look;
 }
 
 void FrameWriter::setLook(const Look& to, std::string& out) {
@@ -266,7 +234,7 @@ Look FrameWriter::cellLook(const CellMemory& cells, const CursorState& cursor, i
 // Bytes to step over the unchanged cells from `fromColumn` up to `toColumn` by writing them
 // again, or -1 where that cannot be done in the present look and character set.
 int FrameWriter::gapCost(const CellMemory& cells, const CursorState& cursor, const View& view,
-                         int row, int fromColumn, int toColumn) const {
+                         int row, int fromColumn, int toColumn, const Look& state) const {
   if (fromColumn < 1 || !view.shows(row)) return -1;
   int cost = 0;
   for (int column = fromColumn; column < toColumn; ++column) {
@@ -275,16 +243,36 @@ int FrameWriter::gapCost(const CellMemory& cells, const CursorState& cursor, con
     const Glyph& g = glyphs_[ch];
     bool charsetFits = utf8_ || d_.lineDrawingOn.empty() || p.glyph == ' ' ||
                        lineDrawing_ == (g.lineDrawing ? Tristate::Yes : Tristate::No);
-    if (!lookFits(p) || !charsetFits) return -1;
+    if (!fits(state, p) || !charsetFits) return -1;
     cost += int(g.bytes.size());
   }
   return cost;
 }
 
+// Whether the rest of the row, from `column`, is best cleared with one erase: all of it
+// blanks of one look, enough of them changed, and nothing beyond the screen's right edge
+// that the erase would spoil.
+bool FrameWriter::erasesRest(const CellMemory& cells, const CursorState& cursor,
+                             const View& view, int row, int column, const Look& look) const {
+  if (d_.clearToEnd.empty() || (look.styles & (style::Reverse | style::Underline)) != 0)
+    return false;
+  Painted blank = painted(' ', look);
+  if (!d_.backgroundErase && blank.look.background != TERMINALDEFAULT) return false;
+  bool rightEdge = view.left + SCREENCOLUMNS == view.columns;
+  if (!rightEdge && !(blank == painted(' ', table_[ATTRPLAIN]))) return false;
+  int changed = 0;
+  for (int c = column; c <= SCREENCOLUMNS; ++c) {
+    Painted p = painted(cells[cellOffset(c, row)], cellLook(cells, cursor, row, c));
+    if (!(p == blank)) return false;
+    if (!(shown_[cellIndex(row, c)] == p)) ++changed;
+  }
+  return changed > int(d_.clearToEnd.size());
+}
+
 void FrameWriter::writeCell(uint8_t ch, const Look& look, const Painted& p, const View& view,
                             int row, int column, std::string& out) {
   const Glyph& g = glyphs_[ch];
-  if (!lookFits(p)) setLook(look, out);
+  if (!lookKnown_ || !fits(look_, p)) setLook(look, out);
   if (p.glyph != ' ') setLineDrawing(g.lineDrawing, out);
   const std::string& bytes = p.glyph == ' ' ? glyphs_[' '].bytes : g.bytes;
   bool lastCell = atRow_ == view.rows - 1 && atColumn_ == view.columns - 1;
@@ -386,21 +374,34 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
       if (shown_[cellIndex(row, column)] == p) continue;
       int terminalColumn = view.terminalColumn(column);
       if (atRow_ == terminalRow && atColumn_ >= view.left && atColumn_ < terminalColumn) {
-        // Writing the few unchanged cells in between again can be shorter than a move.
+        // Writing the few unchanged cells in between again can be shorter than a move, in
+        // the present look or in the one the next cell needs anyway.
         int from = column - (terminalColumn - atColumn_);
-        int cost = gapCost(cells, cursor, view, row, from, column);
         std::string move;
         int savedRow = atRow_, savedColumn = atColumn_;
         moveTo(terminalRow, terminalColumn, move);
         atRow_ = savedRow;
         atColumn_ = savedColumn;
-        if (cost >= 0 && cost <= int(move.size()))
+        int limit = int(move.size());
+        int cost = lookKnown_ ? gapCost(cells, cursor, view, row, from, column, look_) : -1;
+        if (cost < 0 || cost > limit) {
+          cost = gapCost(cells, cursor, view, row, from, column, look);
+          if (cost >= 0 && cost <= limit) setLook(look, out);
+        }
+        if (cost >= 0 && cost <= limit)
           for (int c = from; c < column; ++c) {
             uint8_t gap = cells[cellOffset(c, row)];
             bool blank = painted(gap, cellLook(cells, cursor, row, c)).glyph == ' ';
             out += blank ? glyphs_[' '].bytes : glyphs_[gap].bytes;
             ++atColumn_;
           }
+      }
+      if (erasesRest(cells, cursor, view, row, column, look)) {
+        moveTo(terminalRow, terminalColumn, out);
+        if (!lookKnown_ || !fits(look_, p)) setLook(look, out);
+        out += d_.clearToEnd;
+        for (int c = column; c <= SCREENCOLUMNS; ++c) shown_[cellIndex(row, c)] = p;
+        break;
       }
       moveTo(terminalRow, terminalColumn, out);
       writeCell(ch, look, p, view, row, column, out);

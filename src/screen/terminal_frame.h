@@ -51,7 +51,9 @@ class FrameWriter {
   enum class Tristate { Unknown, No, Yes };
 
   Painted painted(uint8_t ch, const Look& look) const;
-  bool lookFits(const Painted& p) const;
+  bool fits(const Look& state, const Painted& p) const;
+  bool erasesRest(const CellMemory& cells, const CursorState& cursor, const View& view, int row,
+                  int column, const Look& look) const;
   void setLook(const Look& to, std::string& out);
   void setLineDrawing(bool on, std::string& out);
   void moveTo(int row, int column, std::string& out);
@@ -61,7 +63,7 @@ class FrameWriter {
   void drawCursor(const CursorState& cursor, const View& view, std::string& out);
   void drawTitle(const CellMemory& cells, std::string& out);
   int gapCost(const CellMemory& cells, const CursorState& cursor, const View& view, int row,
-              int fromColumn, int toColumn) const;
+              int fromColumn, int toColumn, const Look& state) const;
   Look cellLook(const CellMemory& cells, const CursorState& cursor, int row, int column) const;
 
   TerminalDescription d_;

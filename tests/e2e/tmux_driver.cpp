@@ -103,4 +103,10 @@ Tmux::Cursor Tmux::cursor() const {
   return c;
 }
 
+std::string Tmux::title() const {
+  std::string t = tmux("display-message -p -t main '#{pane_title}'");
+  while (!t.empty() && t.back() == '\n') t.pop_back();
+  return t;
+}
+
 }  // namespace tov::test

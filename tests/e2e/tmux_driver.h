@@ -34,6 +34,8 @@ class Tmux {
     bool visible = false;
   };
   Cursor cursor() const;
+  // The title the program gave the window (tmux's pane title).
+  std::string title() const;
 
  private:
   std::string tmux(const std::string& args) const;

@@ -1,0 +1,115 @@
+// The 80 x 25 screen in windows of other sizes, and Ctrl+Z, in a real terminal (tmux).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "core/bytes.h"
+#include "core/config.h"
+#include "demo.h"
+#include "harness.h"
+#include "tmux_driver.h"
+
+namespace tov::test {
+namespace {
+
+using fixtures::Resource;
+
+std::string trimmed(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
+std::string withExit() { return shellQuote(installerPath()) + "; echo \"[exit $?]\""; }
+
+bool waitForTitle(const Tmux& t, const std::string& text) {
+  for (int i = 0; i < 100; ++i) {
+    if (t.title().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// 80 x 24 (a tmux pane in an 80 x 25 window): rows 2 to 25 fill the window, row 1's title
+// and page name go to the window's title, and a driver install and a save work as ever.
+TEST(Views, EightyByTwentyFourShowsAllButTheTitleRowAndWorks) {
+  TempDir dir;
+  fixtures::writeDemo(dir.path());
+  Tmux t(dir.path(), withExit(), 80, 24);
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+  std::vector<std::string> rows = t.lines();
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_EQ(trimmed(rows[14]), "   F10: SAVE CONFIGURATION") << "row 16 on the window's 15th";
+  EXPECT_EQ(trimmed(rows[23]), "   Select an installation page");
+  EXPECT_TRUE(waitForTitle(t, "TOV installer version 7.0")) << t.title();
+
+  t.send({"F3"});
+  ASSERT_TRUE(t.waitFor("to use this selection")) << t.capture();
+  t.send({"Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("\u2261 Kestrel Onyx Pro")) << t.capture();
+  t.send({"F10"});
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+  t.send({"F1"});
+  ASSERT_TRUE(t.waitFor("Printer port: LPT1")) << t.capture();
+  EXPECT_TRUE(waitForTitle(t, "TOV installer version 7.0 - RUN TIME DEFAULTS")) << t.title();
+  t.send({"Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(t.waitFor("Printer port: LPT2")) << t.capture();
+  t.send({"F10"});
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+  EXPECT_EQ(t.title(), "TOV installer version 7.0");
+  t.send({"F10"});
+  ASSERT_TRUE(t.waitFor("[exit 0]")) << t.capture();
+
+  std::vector<Resource> catalog =
+      fixtures::parseResourceFile(fixtures::readFile(dir / "TOVDRV.RES"));
+  std::vector<Resource> installed =
+      fixtures::parseResourceFile(fixtures::readFile(dir / "TOV.RES"));
+  auto chosen = std::find_if(catalog.begin(), catalog.end(), [](const Resource& r) {
+    return r.type == "GRAF" && r.number == 100 + 42;
+  });
+  ASSERT_NE(chosen, catalog.end());
+  EXPECT_EQ(installed.back(), (Resource{"GRAF", 255, chosen->data}));
+  fixtures::Bytes exe = fixtures::readFile(dir / "TOV.EXE");
+  EXPECT_EQ(getLe16(&exe[std::size_t(BLOCKOFFSET) + cfg::DISPLAYTYPE]), 255);
+  EXPECT_EQ(exe[std::size_t(BLOCKOFFSET) + cfg::PRINTERPORT], 1);
+}
+
+TEST(Views, LargerWindowCentresTheScreen) {
+  Installation inst;
+  Tmux t(inst.dir.path(), withExit(), 100, 31);
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+  std::vector<std::string> rows = t.lines();
+  ASSERT_EQ(rows.size(), 31u);
+  EXPECT_EQ(trimmed(rows[3]), std::string(10, ' ') + "   TOV installer version 7.0");
+  EXPECT_EQ(trimmed(rows[27]), std::string(10, ' ') + "   Select an installation page");
+  for (int row : {0, 1, 2, 28, 29, 30}) EXPECT_EQ(trimmed(rows[std::size_t(row)]), "") << row;
+  t.send({"F9"});
+  ASSERT_TRUE(t.waitFor("[exit 0]")) << t.capture();
+}
+
+// Ctrl+Z stops the installer only where a shell with job control can start it again.
+TEST(Suspend, CtrlZIsIgnoredWithoutJobControl) {
+  Installation inst;
+  Tmux t(inst.dir.path(), withExit());  // a plain sh -c: nobody could resume it
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+  t.send({"C-z", "F9"});
+  ASSERT_TRUE(t.waitFor("[exit 0]")) << t.capture();
+  EXPECT_NE(t.capture().find("Aborted"), std::string::npos);
+}
+
+TEST(Suspend, CtrlZStopsUnderAJobControlShellAndFgBringsItBack) {
+  Installation inst;
+  Tmux t(inst.dir.path(), "PS1='$ ' bash --norc --noprofile -i");
+  ASSERT_TRUE(t.waitFor("$ ")) << t.capture();
+  t.sendLiteral(shellQuote(installerPath()));
+  t.send({"Enter"});
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+  t.send({"C-z"});
+  ASSERT_TRUE(t.waitFor("Stopped")) << t.capture();
+  EXPECT_EQ(t.capture().find("Select an installation page"), std::string::npos);
+  t.sendLiteral("fg");
+  t.send({"Enter"});
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+  t.send({"F9"});
+  ASSERT_TRUE(t.waitFor("Aborted")) << t.capture();
+}
+
+}  // namespace
+}  // namespace tov::test

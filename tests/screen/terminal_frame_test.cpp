@@ -1,0 +1,305 @@
+// The frame writer's bytes played on a small terminal emulator of the test's own: whatever
+// changes between frames, the terminal shows the cell memory exactly, through every view.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "screen/cp437.h"
+#include "screen/terminal_frame.h"
+
+namespace tov::test {
+namespace {
+
+// Just enough of an ECMA-48 terminal for what the writer may send: cursor addressing and
+// forward moves, CR and LF, erase in display and line (with the background), SGR, the DEC
+// line drawing set, UTF-8. Strings (OSC) and private modes are read and ignored.
+class Emulator {
+ public:
+  struct Cell {
+    char32_t ch = ' ';
+    Look look{};
+    bool lineDrawing = false;
+  };
+
+  Emulator(int rows, int columns)
+      : rows_(rows), columns_(columns), cells_(std::size_t(rows * columns)) {}
+
+  void play(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
+  }
+  const Cell& at(int row, int column) const {
+    return cells_[std::size_t(row * columns_ + column)];
+  }
+  int row() const { return row_; }
+  int column() const { return column_; }
+  std::string title;
+
+ private:
+  std::size_t step(const std::string& b, std::size_t i) {
+    auto c = uint8_t(b[i]);
+    if (c == 0x1b) return escape(b, i + 1);
+    if (c == '\r') column_ = 0;
+    if (c == '\n' && row_ + 1 < rows_) ++row_;
+    if (c == 0x0e || c == 0x0f) lineDrawing_ = c == 0x0e;
+    if (c < 0x20 || c == 0x7f) return i + 1;
+    // UTF-8
+    char32_t ch = c;
+    std::size_t length = 1;
+    if (c >= 0xC0) {
+      length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      ch = c & (0x3F >> (length - 1));
+      for (std::size_t k = 1; k < length; ++k) ch = (ch << 6) | (uint8_t(b[i + k]) & 0x3F);
+    }
+    if (pendingWrap_) {
+      column_ = 0;
+      if (row_ + 1 < rows_) ++row_;
+      pendingWrap_ = false;
+    }
+    Cell& cell = cells_[std::size_t(row_ * columns_ + column_)];
+    cell = {ch, look_, lineDrawing_};
+    if (column_ + 1 < columns_)
+      ++column_;
+    else
+      pendingWrap_ = true;
+    return i + length;
+  }
+
+  std::size_t escape(const std::string& b, std::size_t i) {
+    char kind = b[i];
+    if (kind == '(') {
+      lineDrawing_ = b[i + 1] == '0';
+      return i + 2;
+    }
+    if (kind == ']') {  // OSC: the title, up to BEL
+      std::size_t end = b.find('\a', i);
+      std::string body = b.substr(i + 1, end - i - 1);
+      if (body.rfind("2;", 0) == 0) title = body.substr(2);
+      return end + 1;
+    }
+    if (kind != '[') return i + 1;
+    std::size_t end = i + 1;
+    while (uint8_t(b[end]) < 0x40) ++end;
+    std::string p = b.substr(i + 1, end - i - 1);
+    csi(p, b[end]);
+    return end + 1;
+  }
+
+  static std::vector<int> numbers(const std::string& p) {
+    std::vector<int> n;
+    std::size_t at = 0;
+    do {
+      std::size_t semi = p.find(';', at);
+      n.push_back(std::atoi(p.substr(at, semi - at).c_str()));
+      at = semi == std::string::npos ? semi : semi + 1;
+    } while (at != std::string::npos);
+    return n;
+  }
+
+  void erase(int row, int from, int to) {
+    for (int c = from; c < to; ++c)
+      cells_[std::size_t(row * columns_ + c)] = {' ', Look{0, look_.background, 0}, false};
+  }
+
+  void csi(const std::string& p, char final) {
+    if (!p.empty() && (p[0] == '?' || p.back() == ' ')) return;  // modes, cursor shape
+    std::vector<int> n = numbers(p);
+    pendingWrap_ = false;
+    switch (final) {
+      case 'H':
+        row_ = std::max(n[0], 1) - 1;
+        column_ = n.size() > 1 ? std::max(n[1], 1) - 1 : 0;
+        break;
+      case 'C': column_ = std::min(column_ + std::max(n[0], 1), columns_ - 1); break;
+      case 'K': erase(row_, column_, columns_); break;
+      case 'J':
+        erase(row_, column_, columns_);
+        for (int r = row_ + 1; r < rows_; ++r) erase(r, 0, columns_);
+        if (n[0] == 2)
+          for (int r = 0; r <= row_; ++r) erase(r, 0, columns_);
+        break;
+      case 'm': sgr(n); break;
+      default: break;
+    }
+  }
+
+  void sgr(const std::vector<int>& n) {
+    for (std::size_t k = 0; k < n.size(); ++k) {
+      int v = n[k];
+      if (v == 0) look_ = Look{};
+      if (v == 1) look_.styles |= style::Bold;
+      if (v == 4) look_.styles |= style::Underline;
+      if (v == 5) look_.styles |= style::Blink;
+      if (v == 7) look_.styles |= style::Reverse;
+      if (v == 8) look_.styles |= style::Invisible;
+      if (v == 22) look_.styles &= uint8_t(~style::Bold);
+      if (v == 24) look_.styles &= uint8_t(~style::Underline);
+      if (v == 25) look_.styles &= uint8_t(~style::Blink);
+      if (v == 27) look_.styles &= uint8_t(~style::Reverse);
+      if (v == 28) look_.styles &= uint8_t(~style::Invisible);
+      if (v >= 30 && v <= 37) look_.foreground = int16_t(v - 30);
+      if (v >= 90 && v <= 97) look_.foreground = int16_t(v - 90 + 8);
+      if (v == 39) look_.foreground = TERMINALDEFAULT;
+      if (v >= 40 && v <= 47) look_.background = int16_t(v - 40);
+      if (v >= 100 && v <= 107) look_.background = int16_t(v - 100 + 8);
+      if (v == 49) look_.background = TERMINALDEFAULT;
+      if ((v == 38 || v == 48) && k + 2 < n.size() && n[k + 1] == 5) {
+        (v == 38 ? look_.foreground : look_.background) = int16_t(n[k + 2]);
+        k += 2;
+      }
+    }
+  }
+
+  int rows_, columns_;
+  std::vector<Cell> cells_;
+  int row_ = 0, column_ = 0;
+  bool pendingWrap_ = false;
+  bool lineDrawing_ = false;
+  Look look_{};
+};
+
+// What a cell of the cell memory must look like on the terminal: its glyph and look, a
+// blank only by its background (and underline).
+// A terminal that wraps at once from its last column (no xenl) and cannot stop wrapping
+// keeps its bottom right cell unwritten: writing it would scroll the screen away.
+void expectShown(const Emulator& e, const CellMemory& cells, const CursorState& cursor,
+                 const View& view, const ColourTable& table, const TerminalDescription& d,
+                 const std::string& context) {
+  bool lastCellUnwritten = d.autoMargins && !d.lateWrap && d.autoMarginsOff.empty();
+  for (int row = view.firstRow; row <= SCREENROWS; ++row)
+    for (int column = 1; column <= SCREENCOLUMNS; ++column) {
+      if (lastCellUnwritten && view.terminalRow(row) == view.rows - 1 &&
+          view.terminalColumn(column) == view.columns - 1)
+        continue;
+      uint8_t ch = cells[cellOffset(column, row)];
+      Look want = table[cells[cellOffset(column, row) + 1]];
+      if (cursor.visible && cursor.row == row && cursor.column == column) want = Look{};
+      const Emulator::Cell& got = e.at(view.terminalRow(row), view.terminalColumn(column));
+      bool blank = ch == ' ' || ch == 0 || (want.styles & style::Invisible);
+      auto background = [](const Look& l) {
+        return (l.styles & style::Reverse) ? l.foreground : l.background;
+      };
+      if (blank) {
+        ASSERT_TRUE(got.ch == ' ' || (got.look.styles & style::Invisible))
+            << context << " row " << row << " column " << column;
+        ASSERT_EQ(background(got.look), background(want)) << context << " " << row << "," << column;
+        ASSERT_EQ(got.look.styles & style::Underline, want.styles & style::Underline);
+        continue;
+      }
+      ASSERT_EQ(got.ch, cp437ToUnicode(ch)) << context << " row " << row << " column " << column;
+      ASSERT_EQ(got.look, want) << context << " row " << row << " column " << column;
+    }
+}
+
+struct FrameCase {
+  const char* name;
+  const char* description;
+  int rows, columns;
+};
+
+class Frames : public testing::TestWithParam<FrameCase> {};
+
+// Random rectangles of random characters and attributes, random cursors, frame after
+// frame: the emulated terminal always shows what the cell memory holds, and nothing but
+// the surroundings' background outside the view.
+TEST_P(Frames, TheTerminalShowsTheCellMemoryAfterEveryFrame) {
+  const FrameCase& c = GetParam();
+  TerminalDescription d = builtInDescription(c.description);
+  FrameWriter writer(d, true, true);
+  ColourTable table = buildColourTable(d.colours);
+  View view = planView(c.rows, c.columns);
+  Emulator e(c.rows, c.columns);
+  std::mt19937 random(7);
+  CellMemory cells{};
+  for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = ATTRPLAIN;
+  CursorState cursor;
+  cursor.visible = false;
+  std::string out = writer.enter();
+  for (int frame = 0; frame < 300; ++frame) {
+    int rectangles = frame == 0 ? 0 : int(random() % 4);
+    for (int r = 0; r < rectangles; ++r) {
+      int top = 1 + int(random() % 25), left = 1 + int(random() % 80);
+      int height = 1 + int(random() % (26 - top)), width = 1 + int(random() % (81 - left));
+      bool blanks = random() % 2 == 0;
+      uint8_t attribute = uint8_t(random() % 3 == 0 ? ATTRPLAIN : random() % 256);
+      for (int row = top; row < top + height; ++row)
+        for (int column = left; column < left + width; ++column) {
+          std::size_t at = cellOffset(column, row);
+          cells[at] = blanks ? ' ' : uint8_t(random() % 256);
+          cells[at + 1] = attribute;
+        }
+    }
+    cursor.visible = random() % 3 == 0;
+    cursor.row = 1 + int(random() % 25);
+    cursor.column = 1 + int(random() % 80);
+    writer.frame(cells, cursor, view, out);
+    e.play(out);
+    out.clear();
+    expectShown(e, cells, cursor, view, table, d, "frame " + std::to_string(frame));
+    if (cursor.visible && view.shows(cursor.row)) {
+      ASSERT_EQ(e.row(), view.terminalRow(cursor.row));
+      ASSERT_EQ(e.column(), view.terminalColumn(cursor.column));
+    }
+    if (HasFatalFailure()) return;
+  }
+  for (int row = 0; row < c.rows; ++row)
+    for (int column = 0; column < c.columns; ++column) {
+      bool inView = row >= view.top && row < view.top + SCREENROWS - view.firstRow + 1 &&
+                    column >= view.left && column < view.left + SCREENCOLUMNS;
+      if (inView) continue;
+      ASSERT_EQ(e.at(row, column).look.background, 0) << row << "," << column;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, Frames,
+                         testing::Values(FrameCase{"xterm_80x25", "xterm-256color", 25, 80},
+                                         FrameCase{"xterm_80x24", "xterm-256color", 24, 80},
+                                         FrameCase{"xterm_larger", "xterm-256color", 31, 97},
+                                         FrameCase{"ansi_80x25", "ansi", 25, 80},
+                                         FrameCase{"ansi_larger", "ansi", 30, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A highlight moving from one field label to the next: the bytes of the changed cells and
+// the two moves to them, with no reset of the colour state that the cells do not need.
+TEST(Frames, AHighlightMoveCostsLittleMoreThanItsCells) {
+  FrameWriter writer(builtInDescription("xterm-256color"), true, true);
+  View view = planView(25, 80);
+  CellMemory cells{};
+  for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = ATTRPLAIN;
+  auto label = [&](int row, uint8_t attribute) {
+    const std::string text = "            Memory type:";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      cells[cellOffset(4 + int(i), row)] = uint8_t(text[i]);
+      cells[cellOffset(4 + int(i), row) + 1] = attribute;
+    }
+  };
+  label(2, ATTRINVERSE);
+  label(3, ATTRPLAIN);
+  CursorState hidden;
+  hidden.visible = false;
+  std::string out;
+  writer.frame(cells, hidden, view, out);
+  out.clear();
+  label(2, ATTRPLAIN);
+  label(3, ATTRINVERSE);
+  writer.frame(cells, hidden, view, out);
+  int changed = 2 * 24;
+  EXPECT_LE(double(out.size()) / changed, 1.6) << out;
+  EXPECT_EQ(out.find("\x1b[0"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b[m"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b(B"), std::string::npos) << out;
+}
+
+// The cursor shape the user had comes back (ESC [ 0 q, never the block of a description's
+// Se); a description's padding never goes out.
+TEST(Frames, RestoringGivesTheDefaultCursorShapeAndNoPadding) {
+  TerminalDescription xterm = builtInDescription("xterm-256color");
+  std::string back = FrameWriter(xterm, true, true).restore(planView(25, 80));
+  EXPECT_NE(back.find("\x1b[0 q"), std::string::npos);
+  EXPECT_EQ(back.find("\x1b[2 q"), std::string::npos);
+  EXPECT_EQ(withoutPadding("\x1b[H\x1b[J$<50>"), "\x1b[H\x1b[J");
+  EXPECT_EQ(withoutPadding("\x1b[m\x0f$<2/>x$<1.5*>"), "\x1b[m\x0fx");
+  EXPECT_EQ(withoutPadding("$<not padding>"), "$<not padding>");
+}
+
+}  // namespace
+}  // namespace tov::test

@@ -46,7 +46,9 @@ Pty::Pty(const std::filesystem::path& dir, const std::string& term, int rows, in
   std::vector<std::string> entries;
   for (char** e = environ; *e != nullptr; ++e)
     if (!dropped(*e)) entries.emplace_back(*e);
-  entries.emplace_back("LC_ALL=C.UTF-8");
+  bool localeGiven = false;
+  for (const std::string& e : env) localeGiven = localeGiven || e.rfind("LC_ALL=", 0) == 0;
+  if (!localeGiven) entries.emplace_back("LC_ALL=C.UTF-8");
   if (!term.empty()) entries.push_back("TERM=" + term);
   entries.insert(entries.end(), env.begin(), env.end());
   std::vector<char*> envp;

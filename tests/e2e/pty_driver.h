@@ -15,7 +15,8 @@ namespace tov::test {
 
 class Pty {
  public:
-  // `term` empty: TERM is not set at all. `env`: more NAME=value settings.
+  // `term` empty: TERM is not set at all. `env`: more NAME=value settings; the locale is
+  // C.UTF-8 unless they set LC_ALL.
   Pty(const std::filesystem::path& dir, const std::string& term, int rows = 25, int columns = 80,
       const std::vector<std::string>& env = {});
   ~Pty();

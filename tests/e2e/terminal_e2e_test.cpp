@@ -279,5 +279,65 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"vt100_sighup", "vt100", "", MENU, "", SIGHUP, -SIGHUP, "", VT100BACK}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every SGR parameter the run sent.
+std::vector<int> sgrParameters(const std::string& out) {
+  std::vector<int> all;
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+       at = out.find("\x1b[", at + 1)) {
+    std::size_t end = out.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || out[end] != 'm') continue;
+    std::string list = out.substr(at + 2, end - at - 2) + ";";
+    for (std::size_t p = 0, q; (q = list.find(';', p)) != std::string::npos; p = q + 1)
+      all.push_back(std::atoi(list.substr(p, q - p).c_str()));
+  }
+  return all;
+}
+
+// The output without its control sequences: what the terminal shows as text.
+std::string shownText(const std::string& out) {
+  std::string text;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] != '\x1b') {
+      text += out[i];
+      continue;
+    }
+    if (i + 1 < out.size() && out[i + 1] == '[')
+      i = out.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~",
+                            i + 2);
+    else if (i + 1 < out.size() && out[i + 1] == ']')
+      i = out.find('\a', i);
+    else
+      i += 2;
+    if (i == std::string::npos) break;
+  }
+  return text;
+}
+
+TEST(Looks, NoColorGivesTheMonochromeLook) {
+  Installation inst;
+  Pty pty(inst.dir.path(), "xterm-256color", 25, 80, {"NO_COLOR=1"});
+  ASSERT_TRUE(pty.waitForOutput("Select an installation page")) << pty.output();
+  pty.send("\x1b[20~");
+  EXPECT_TRUE(exitedWith(pty.waitForExit(), 0));
+  std::vector<int> used = sgrParameters(pty.output());
+  for (int p : used) EXPECT_FALSE((p >= 30 && p <= 49) || (p >= 90 && p <= 107)) << p;
+  EXPECT_NE(std::find(used.begin(), used.end(), 7), used.end()) << "the title bar is reverse";
+}
+
+// In a locale without the glyphs, lines come from the terminal's line drawing set and the
+// rest from readable stand-ins, never a question mark.
+TEST(Looks, OtherLocalesGetLineDrawingAndReadableStandIns) {
+  TempDir dir;
+  fixtures::writeDemo(dir.path());
+  Pty pty(dir.path(), "xterm-256color", 25, 80, {"LC_ALL=C"});
+  ASSERT_TRUE(pty.waitForRawMode()) << pty.output();
+  pty.send("\x1bOR");  // the display driver page: its status line holds arrows and a corner
+  ASSERT_TRUE(pty.waitForOutput("| to move, <\x1b(0qj")) << pty.output();
+  EXPECT_NE(pty.output().find("= Kestrel Prism 16"), std::string::npos) << "the mark";
+  pty.send("\x1b[20~\x1b[20~");
+  EXPECT_TRUE(exitedWith(pty.waitForExit(), 0));
+  EXPECT_EQ(shownText(pty.output()).find('?'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tov::test

@@ -27,9 +27,7 @@ class Emulator {
   void play(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
   }
-  const Cell& at(int row, int column) const {
-    return cells_[std::size_t(row * columns_ + column)];
-  }
+  const Cell& at(int row, int column) const { return cells_[std::size_t(row * columns_ + column)]; }
   int row() const { return row_; }
   int column() const { return column_; }
   std::string title;

@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Names, StandIns,
                                          StandInCase{"tmux-256color", "xterm-256color"},
                                          StandInCase{"contour-direct", "xterm-256color"},
                                          StandInCase{"sun-color", "ansi"},
-                                         StandInCase{"vt52", "ansi"},
-                                         StandInCase{"", "ansi"}),
+                                         StandInCase{"vt52", "ansi"}, StandInCase{"", "ansi"}),
                          [](const auto& info) {
                            std::string n = info.param.term;
                            for (char& c : n)

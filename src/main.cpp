@@ -13,7 +13,10 @@ constexpr const char* HELP =
     "Usage: tovinstl\n"
     "Run in the directory that holds TOV.EXE: edits its configuration block and installs\n"
     "display, printer and scanner drivers into TOV.RES from TOVDRV.RES, TOVPDR.RES and\n"
-    "TOVSCN.RES. Keys: F1-F5 open the pages, F10 saves, F9 abandons.\n";
+    "TOVSCN.RES. Keys: F1-F5 open the pages, F10 saves, F9 abandons.\n"
+    "Esc then a digit (or Alt+digit) stands for F1-F10 (0 for F10) where the terminal keeps\n"
+    "the F-keys; in the line editor Esc clears the field and digits stay digits.\n"
+    "Ctrl+C leaves at once without saving. Needs 80x24 or more; see tovinstl(1).\n";
 
 }  // namespace
 

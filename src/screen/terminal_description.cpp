@@ -63,10 +63,12 @@ std::optional<TerminalDescription> loadFromDatabase(const char* name) {
   if (flagCapability("hs") && !stringCapability("tsl").empty()) {
     d.titleStart = stringCapability("tsl");
     d.titleEnd = stringCapability("fsl");
-    if (d.titleEnd.empty()) d.titleEnd = "\a";
+    // Strings made whole and moved in: GCC 12 misreads assigning a short literal to a
+    // std::string as an overlapping copy.
+    if (d.titleEnd.empty()) d.titleEnd = std::string(1, '\a');
   } else if (flagCapability("XT")) {
-    d.titleStart = "\x1b]2;";
-    d.titleEnd = "\a";
+    d.titleStart = std::string("\x1b]2;");
+    d.titleEnd = std::string(1, '\a');
   }
   d.colours = numberCapability("colors");
   d.lines = numberCapability("lines");
@@ -123,7 +125,7 @@ TerminalDescription xterm256() {
   d.enterFullScreen = "\x1b[?1049h\x1b[22;0;0t";
   d.leaveFullScreen = "\x1b[?1049l\x1b[23;0;0t";
   d.titleStart = "\x1b]2;";
-  d.titleEnd = "\a";
+  d.titleEnd = std::string(1, '\a');
   d.colours = 256;
   d.lines = 24;
   d.columns = 80;

@@ -216,8 +216,9 @@ void FrameWriter::moveTo(int row, int column, std::string& out) {
     std::string forward = d_.forward(column - atColumn_);
     if (!forward.empty() && forward.size() < best.size()) best = forward;
   }
-  if (column == 0 && atRow_ == row) best = "\r";
-  if (column == 0 && atRow_ >= 0 && row == atRow_ + 1) best = "\r\n";
+  // Made whole and moved in: GCC 12 misreads assigning a short literal as an overlapping copy.
+  if (column == 0 && atRow_ == row) best = std::string("\r");
+  if (column == 0 && atRow_ >= 0 && row == atRow_ + 1) best = std::string("\r\n");
   out += best;
   atRow_ = row;
   atColumn_ = column;

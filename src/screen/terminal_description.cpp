@@ -58,6 +58,9 @@ std::optional<TerminalDescription> loadFromDatabase(const char* name) {
   d.cursorHidden = stringCapability("civis");
   d.cursorNormal = stringCapability("cnorm");
   d.cursorStyle = stringCapability("Ss");
+  // rxvt-unicode has taken the cursor style control since 9.21; its description never said.
+  if (d.cursorStyle.empty() && std::string_view(name).substr(0, 12) == "rxvt-unicode")
+    d.cursorStyle = "\x1b[%p1%d q";
   d.enterFullScreen = stringCapability("smcup");
   d.leaveFullScreen = stringCapability("rmcup");
   if (flagCapability("hs") && !stringCapability("tsl").empty()) {

@@ -224,12 +224,27 @@ void FrameWriter::moveTo(int row, int column, std::string& out) {
   atColumn_ = column;
 }
 
+// The line editor's cursor must show whatever colour the terminal gives its cursor, and a
+// cursor colour chosen against a light background vanishes on the page's black (urxvt's
+// black cursor did). The small cursor is the terminal's own bar, over the cell put in the
+// terminal's own colours: the ones the cursor's colour was chosen to stand out against.
+// The big one is a block of the installer's own: the cell reversed, the terminal's cursor
+// hidden, since a block in the terminal's colour covers the cell whatever the cell is.
+Look cursorCellLook(const Look& look, CursorShape shape) {
+  if (shape == CursorShape::Big) {
+    if (look.foreground == TERMINALDEFAULT)
+      return Look{look.foreground, look.background, uint8_t(look.styles ^ style::Reverse)};
+    return Look{look.background, look.foreground, 0};
+  }
+  return Look{};
+}
+
 Look FrameWriter::cellLook(const CellMemory& cells, const CursorState& cursor, int row,
                            int column) const {
-  // The cell under a visible cursor takes the terminal's own colours: its cursor colour is
-  // chosen to stand out against those, not against the page's black.
-  if (cursor.visible && cursor.row == row && cursor.column == column) return Look{};
-  return table_[cells[cellOffset(column, row) + 1]];
+  Look look = table_[cells[cellOffset(column, row) + 1]];
+  if (cursor.visible && cursor.row == row && cursor.column == column)
+    look = cursorCellLook(look, cursor.shape);
+  return look;
 }
 
 // Bytes to step over the unchanged cells from `fromColumn` up to `toColumn` by writing them
@@ -253,8 +268,8 @@ int FrameWriter::gapCost(const CellMemory& cells, const CursorState& cursor, con
 // Whether the rest of the row, from `column`, is best cleared with one erase: all of it
 // blanks of one look, enough of them changed, and nothing beyond the screen's right edge
 // that the erase would spoil.
-bool FrameWriter::erasesRest(const CellMemory& cells, const CursorState& cursor,
-                             const View& view, int row, int column, const Look& look) const {
+bool FrameWriter::erasesRest(const CellMemory& cells, const CursorState& cursor, const View& view,
+                             int row, int column, const Look& look) const {
   if (d_.clearToEnd.empty() || (look.styles & (style::Reverse | style::Underline)) != 0)
     return false;
   Painted blank = painted(' ', look);
@@ -338,14 +353,19 @@ void FrameWriter::drawTitle(const CellMemory& cells, std::string& out) {
 void FrameWriter::drawCursor(const CursorState& cursor, const View& view, std::string& out) {
   bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= SCREENROWS &&
                  cursor.column >= 1 && cursor.column <= SCREENCOLUMNS && view.shows(cursor.row);
-  if (visible) {
+  bool ownBlock = visible && cursor.shape == CursorShape::Big;
+  if (ownBlock && !d_.cursorHidden.empty()) {
+    // The block is the cell itself (see cursorCellLook): the terminal's cursor goes.
+    if (cursorShown_ != Tristate::No) out += d_.cursorHidden;
+    cursorShown_ = Tristate::No;
+  } else if (visible) {
     moveTo(view.terminalRow(cursor.row), view.terminalColumn(cursor.column), out);
+    if (ownBlock) return;  // a cursor that cannot be hidden stays on the block
     if (cursorShown_ != Tristate::Yes) out += d_.cursorNormal;
     cursorShown_ = Tristate::Yes;
-    // A steady underline for the small cursor, a steady block for the big one.
-    int style = cursor.shape == CursorShape::Big ? 2 : 4;
-    if (!d_.cursorStyle.empty() && style != cursorStyle_) out += d_.cursorStyleOf(style);
-    cursorStyle_ = style;
+    // A steady bar: an underline would hide in the field's underscores.
+    if (!d_.cursorStyle.empty() && cursorStyle_ != 6) out += d_.cursorStyleOf(6);
+    cursorStyle_ = 6;
   } else if (!d_.cursorHidden.empty()) {
     if (cursorShown_ != Tristate::No) out += d_.cursorHidden;
     cursorShown_ = Tristate::No;

@@ -13,6 +13,9 @@
 
 namespace tov {
 
+// How the cell under the line editor's visible cursor is drawn, the cell's own look given.
+Look cursorCellLook(const Look& look, CursorShape shape);
+
 class FrameWriter {
  public:
   // colour: draw in colour (the terminal has colours and the user wants them). utf8: the

@@ -40,8 +40,11 @@ std::string repeated(const std::string& glyph, int n) {
 // The foreground and background SGR codes (as tmux reports them) in force where `text`
 // starts in a row captured with colours; empty if the text is not there. The blanks before
 // a text may keep an older foreground, which no one can see.
-std::string colourAt(const std::string& row, const std::string& text) {
-  std::size_t at = row.find(text);
+std::string colourAt(const std::string& row, const std::string& text,
+                     const std::string& after = {}) {
+  std::size_t from = after.empty() ? 0 : row.find(after);
+  if (from == std::string::npos) return {};
+  std::size_t at = row.find(text, from + after.size());
   if (at == std::string::npos) return {};
   std::string fg = "39", bg = "49";
   for (std::size_t i = row.find("\x1b["); i < at; i = row.find("\x1b[", i + 1)) {
@@ -136,8 +139,9 @@ TEST(PagesEndToEnd, ColourEditorDrawsItsBoxAndSamplesThenGivesThePageBack) {
   EXPECT_EQ(inst.exeBytes(), before);
 }
 
-// The terminal is asked for a steady underline (small) when the editor opens and for a
-// steady block (big) on Insert; the log of what the installer wrote shows both.
+// The small cursor is the terminal's steady bar, over the cell in the terminal's own
+// colours; the big one (Insert) is a block of the installer's own, the cell reversed,
+// with the terminal's cursor hidden: both show whatever colour the terminal's cursor has.
 TEST(PagesEndToEnd, LineEditorShowsTheSmallCursorAndInsertTheBigOne) {
   Installation inst;
   std::filesystem::path log = inst.dir / "typescript";
@@ -154,15 +158,24 @@ TEST(PagesEndToEnd, LineEditorShowsTheSmallCursorAndInsertTheBigOne) {
   EXPECT_TRUE(c.visible);
   EXPECT_EQ(c.x, 33);  // column 34: behind "64" at column 32
   EXPECT_EQ(c.y, 5);
-  ASSERT_TRUE(waitForInFile(log, "\x1b[4 q")) << "small cursor asked for";
-  EXPECT_EQ(fileText(log).find("\x1b[2 q"), std::string::npos) << "no big cursor yet";
+  ASSERT_TRUE(waitForInFile(log, "\x1b[6 q")) << "small cursor asked for";
+  const std::string field = "Memory overhead (Kbytes): 6";
+  EXPECT_EQ(colourAt(t.capture(true), "_", field), "39;49") << "in the terminal's own colours";
 
   t.send({"Insert"});
-  ASSERT_TRUE(waitForInFile(log, "\x1b[2 q")) << "big cursor asked for on Insert";
-  EXPECT_GT(fileText(log).find("\x1b[2 q"), fileText(log).find("\x1b[4 q"));
-  c = t.cursor();
-  EXPECT_TRUE(c.visible);
-  EXPECT_EQ(c.x, 33);
+  for (int i = 0; i < 50 && t.cursor().visible; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(t.cursor().visible);
+  EXPECT_EQ(colourAt(t.capture(true), "_", field), "30;47") << "the block: the cell reversed";
+  EXPECT_EQ(fileText(log).find("\x1b[2 q"), std::string::npos) << "no block of the terminal's";
+
+  t.send({"Left"});
+  ASSERT_TRUE(t.waitFor("Memory overhead (Kbytes): 64_")) << t.capture();
+  for (int i = 0; i < 50 && colourAt(t.capture(true), "4", field) != "30;47"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(colourAt(t.capture(true), "4", field), "30;47") << "the block moved onto the 4";
+  EXPECT_EQ(colourAt(t.capture(true), "_", field), "37;40");
+  t.send({"Right"});
 
   t.send({"Escape", "1", "2", "8", "Enter"});
   ASSERT_TRUE(t.waitFor("Memory overhead (Kbytes): 128")) << t.capture();

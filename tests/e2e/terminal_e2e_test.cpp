@@ -249,9 +249,9 @@ TEST_P(WayOut, GivesTheTerminalBack) {
   EXPECT_EQ(out.find("$<"), std::string::npos);
 }
 
-// Opens the line editor on the memory overhead field, in insert mode: the big cursor.
-const std::string EDITING = "\x1bOP\x1b[B\x1b[B\x1b[B\x1b[B\r\x1b[2~";
-const std::string BIGCURSOR = "\x1b[2 q";
+// Opens the line editor on the memory overhead field: the terminal's cursor shows, as a bar.
+const std::string EDITING = "\x1bOP\x1b[B\x1b[B\x1b[B\x1b[B\r";
+const std::string BAR = "\x1b[6 q";
 const std::string MENU = "SAVE CONFIGURATION";
 
 const std::string XTERMBACK = "\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h\x1b[?1049l\x1b[23;0;0t";
@@ -261,18 +261,17 @@ const std::string VT100BACK = "\x1b[m\x0f\x1b[H\x1b[J\x1b[25;1H";
 INSTANTIATE_TEST_SUITE_P(
     Exits, WayOut,
     testing::Values(
-        ExitCase{"save", "xterm-256color", EDITING, BIGCURSOR, "\r\x1b[21~\x1b[21~", 0, 0,
+        ExitCase{"save", "xterm-256color", EDITING, BAR, "\r\x1b[21~\x1b[21~", 0, 0,
                  "TOV.EXE updated.", XTERMBACK},
-        ExitCase{"abort", "xterm-256color", EDITING, BIGCURSOR, "\r\x1b[21~\x1b[20~", 0, 0,
-                 "Aborted", XTERMBACK},
-        ExitCase{"esc_digit_saves", "xterm-256color", EDITING, BIGCURSOR,
+        ExitCase{"abort", "xterm-256color", EDITING, BAR, "\r\x1b[21~\x1b[20~", 0, 0, "Aborted",
+                 XTERMBACK},
+        ExitCase{"esc_digit_saves", "xterm-256color", EDITING, BAR,
                  "\r\x1b"
                  "0\x1b"
                  "0",
                  0, 0, "TOV.EXE updated.", XTERMBACK},
-        ExitCase{"ctrl_c", "xterm-256color", EDITING, BIGCURSOR, "\x03", 0, -SIGINT, "", XTERMBACK},
-        ExitCase{"sigterm", "xterm-256color", EDITING, BIGCURSOR, "", SIGTERM, -SIGTERM, "",
-                 XTERMBACK},
+        ExitCase{"ctrl_c", "xterm-256color", EDITING, BAR, "\x03", 0, -SIGINT, "", XTERMBACK},
+        ExitCase{"sigterm", "xterm-256color", EDITING, BAR, "", SIGTERM, -SIGTERM, "", XTERMBACK},
         ExitCase{"vt100_abort", "vt100", "", MENU, "\x1bOw", 0, 0, "Aborted", VT100BACK},
         ExitCase{"vt100_ctrl_c", "vt100", "", MENU, "\x03", 0, -SIGINT, "", VT100BACK},
         ExitCase{"vt100_sigterm", "vt100", "", MENU, "", SIGTERM, -SIGTERM, "", VT100BACK},

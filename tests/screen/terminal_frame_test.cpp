@@ -170,7 +170,8 @@ void expectShown(const Emulator& e, const CellMemory& cells, const CursorState& 
         continue;
       uint8_t ch = cells[cellOffset(column, row)];
       Look want = table[cells[cellOffset(column, row) + 1]];
-      if (cursor.visible && cursor.row == row && cursor.column == column) want = Look{};
+      if (cursor.visible && cursor.row == row && cursor.column == column)
+        want = cursorCellLook(want, cursor.shape);
       const Emulator::Cell& got = e.at(view.terminalRow(row), view.terminalColumn(column));
       bool blank = ch == ' ' || ch == 0 || (want.styles & style::Invisible);
       auto background = [](const Look& l) {
@@ -227,13 +228,14 @@ TEST_P(Frames, TheTerminalShowsTheCellMemoryAfterEveryFrame) {
         }
     }
     cursor.visible = random() % 3 == 0;
+    cursor.shape = random() % 2 == 0 ? CursorShape::Small : CursorShape::Big;
     cursor.row = 1 + int(random() % 25);
     cursor.column = 1 + int(random() % 80);
     writer.frame(cells, cursor, view, out);
     e.play(out);
     out.clear();
     expectShown(e, cells, cursor, view, table, d, "frame " + std::to_string(frame));
-    if (cursor.visible && view.shows(cursor.row)) {
+    if (cursor.visible && view.shows(cursor.row) && cursor.shape == CursorShape::Small) {
       ASSERT_EQ(e.row(), view.terminalRow(cursor.row));
       ASSERT_EQ(e.column(), view.terminalColumn(cursor.column));
     }

@@ -353,26 +353,25 @@ void FrameWriter::drawTitle(const CellMemory& cells, std::string& out) {
 void FrameWriter::drawCursor(const CursorState& cursor, const View& view, std::string& out) {
   bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= SCREENROWS &&
                  cursor.column >= 1 && cursor.column <= SCREENCOLUMNS && view.shows(cursor.row);
+  // The big cursor is a block of the cell itself (see cursorCellLook).
   bool ownBlock = visible && cursor.shape == CursorShape::Big;
-  if (ownBlock && !d_.cursorHidden.empty()) {
-    // The block is the cell itself (see cursorCellLook): the terminal's cursor goes.
+  if ((!visible || ownBlock) && !d_.cursorHidden.empty()) {
     if (cursorShown_ != Tristate::No) out += d_.cursorHidden;
     cursorShown_ = Tristate::No;
-  } else if (visible) {
-    moveTo(view.terminalRow(cursor.row), view.terminalColumn(cursor.column), out);
-    if (ownBlock) return;  // a cursor that cannot be hidden stays on the block
-    if (cursorShown_ != Tristate::Yes) out += d_.cursorNormal;
-    cursorShown_ = Tristate::Yes;
-    // A steady bar: an underline would hide in the field's underscores.
-    if (!d_.cursorStyle.empty() && cursorStyle_ != 6) out += d_.cursorStyleOf(6);
-    cursorStyle_ = 6;
-  } else if (!d_.cursorHidden.empty()) {
-    if (cursorShown_ != Tristate::No) out += d_.cursorHidden;
-    cursorShown_ = Tristate::No;
-  } else {
+    return;
+  }
+  if (!visible) {
     // A cursor that cannot be hidden waits at the end of the status line, out of the way.
     moveTo(view.terminalRow(SCREENROWS), view.terminalColumn(SCREENCOLUMNS), out);
+    return;
   }
+  moveTo(view.terminalRow(cursor.row), view.terminalColumn(cursor.column), out);
+  if (ownBlock) return;  // a cursor that cannot be hidden stays on the block
+  if (cursorShown_ != Tristate::Yes) out += d_.cursorNormal;
+  cursorShown_ = Tristate::Yes;
+  // A steady bar: an underline would hide in the field's underscores.
+  if (!d_.cursorStyle.empty() && cursorStyle_ != 6) out += d_.cursorStyleOf(6);
+  cursorStyle_ = 6;
 }
 
 void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, const View& view,

@@ -64,6 +64,10 @@ bool encodeInLocale(char32_t glyph, std::string& out) {
   std::mbstate_t state{};
   std::size_t n = std::wcrtomb(bytes, wchar_t(glyph), &state);
   if (n == std::size_t(-1) || n == 0) return false;
+  // A byte of the C1 range is a control to a terminal in an 8-bit mode (0x9B is CSI), even
+  // where the locale's character set prints it (KOI8-R's 0x9B is the glyph of 0xF4).
+  for (std::size_t i = 0; i < n; ++i)
+    if (uint8_t(bytes[i]) >= 0x80 && uint8_t(bytes[i]) <= 0x9F) return false;
   out.append(bytes, n);
   return true;
 }

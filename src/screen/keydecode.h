@@ -33,6 +33,7 @@ class KeyDecoder {
   // Decodes the bytes of one read; an unfinished sequence or character waits for more.
   void feed(std::string_view bytes, std::vector<KEYCODE>& keys);
   Wait waiting() const;
+  bool pending() const { return waiting() != Wait::None; }
   // The wait that waiting() named passed without a byte: a lone Esc is the Esc key, an
   // unfinished sequence is dropped, the grace after a lone Esc ends.
   void expire(std::vector<KEYCODE>& keys);

@@ -41,8 +41,8 @@ CURSOR = {"Up": "A", "Down": "B", "Right": "C", "Left": "D", "Home": "H", "End":
 WRITE = re.compile(r"^(?:\d+\s+)?(\d+\.\d+) (write|writev|pwrite64)\((\d+),")
 
 
-def tokens(spec):
-    for token in spec.replace(",", " ").split():
+def tokens(keys):
+    for token in keys.replace(",", " ").split():
         name, _, count = token.partition("*")
         for _ in range(int(count or 1)):
             yield name

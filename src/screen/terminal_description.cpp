@@ -63,6 +63,7 @@ std::optional<TerminalDescription> loadFromDatabase(const char* name) {
     d.cursorStyle = "\x1b[%p1%d q";
   d.enterFullScreen = stringCapability("smcup");
   d.leaveFullScreen = stringCapability("rmcup");
+  d.keypadNumeric = stringCapability("rmkx");
   if (flagCapability("hs") && !stringCapability("tsl").empty()) {
     d.titleStart = stringCapability("tsl");
     d.titleEnd = stringCapability("fsl");
@@ -127,6 +128,7 @@ TerminalDescription xterm256() {
   d.cursorStyle = "\x1b[%p1%d q";
   d.enterFullScreen = "\x1b[?1049h\x1b[22;0;0t";
   d.leaveFullScreen = "\x1b[?1049l\x1b[23;0;0t";
+  d.keypadNumeric = "\x1b[?1l\x1b>";
   d.titleStart = "\x1b]2;";
   d.titleEnd = std::string(1, '\a');
   d.colours = 256;

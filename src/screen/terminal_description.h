@@ -30,6 +30,7 @@ struct TerminalDescription {
   std::string cursorHidden, cursorNormal;        // civis, cnorm
   std::string cursorStyle;                       // Ss (DECSCUSR): a style number
   std::string enterFullScreen, leaveFullScreen;  // smcup, rmcup: the alternate screen
+  std::string keypadNumeric;                     // rmkx: keypad and cursor keys as typed
   std::string titleStart, titleEnd;              // tsl, fsl; or xterm's OSC 2 where XT
   int colours = 0;
   int lines = 0, columns = 0;

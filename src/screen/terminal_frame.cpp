@@ -105,7 +105,9 @@ FrameWriter::FrameWriter(TerminalDescription description, bool colour, bool utf8
 }
 
 std::string FrameWriter::enter() const {
-  std::string out = d_.enterFullScreen;
+  // A keypad left in application mode by another program would send its digits as
+  // sequences, some of them a VT100's F5 to F10.
+  std::string out = d_.enterFullScreen + d_.keypadNumeric;
   if (!utf8_) out += d_.lineDrawingEnable;
   return out;
 }

@@ -23,7 +23,7 @@ class FrameWriter {
   // has one, and other glyphs as the locale shows them.
   FrameWriter(TerminalDescription description, bool colour, bool utf8);
 
-  // Taking the terminal: the alternate screen, the line drawing set.
+  // Taking the terminal: the alternate screen, the keypad's digits, the line drawing set.
   std::string enter() const;
   // What the terminal shows is unknown (taken anew, resized): the next frame draws all.
   void forget();

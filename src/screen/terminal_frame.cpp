@@ -406,7 +406,8 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
         atColumn_ = savedColumn;
         int limit = int(move.size());
         int cost = lookKnown_ ? gapCost(cells, cursor, view, row, from, column, look_) : -1;
-        if (cost < 0 || cost > limit) {
+        // (A change of look by the capabilities one by one may reset the character set.)
+        if (ecma_ && (cost < 0 || cost > limit)) {
           cost = gapCost(cells, cursor, view, row, from, column, look);
           if (cost >= 0 && cost <= limit) setLook(look, out);
         }

@@ -2,6 +2,7 @@
 // changes between frames, the terminal shows the cell memory exactly, through every view.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <random>
 
 #include "screen/cp437.h"
@@ -159,9 +160,14 @@ class Emulator {
 // blank only by its background (and underline).
 // A terminal that wraps at once from its last column (no xenl) and cannot stop wrapping
 // keeps its bottom right cell unwritten: writing it would scroll the screen away.
+// The box and block glyphs that the terminal's line drawing set draws outside UTF-8.
+const std::string LINEDRAWN =
+    "\xB0\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF\xC0\xC1\xC2\xC3\xC4\xC5"
+    "\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8\xD9\xDA\xDB";
+
 void expectShown(const Emulator& e, const CellMemory& cells, const CursorState& cursor,
                  const View& view, const ColourTable& table, const TerminalDescription& d,
-                 const std::string& context) {
+                 bool utf8, const std::string& context) {
   bool lastCellUnwritten = d.autoMargins && !d.lateWrap && d.autoMarginsOff.empty();
   for (int row = view.firstRow; row <= SCREENROWS; ++row)
     for (int column = 1; column <= SCREENCOLUMNS; ++column) {
@@ -173,7 +179,8 @@ void expectShown(const Emulator& e, const CellMemory& cells, const CursorState& 
       if (cursor.visible && cursor.row == row && cursor.column == column)
         want = cursorCellLook(want, cursor.shape);
       const Emulator::Cell& got = e.at(view.terminalRow(row), view.terminalColumn(column));
-      bool blank = ch == ' ' || ch == 0 || (want.styles & style::Invisible);
+      bool blank = ch == ' ' || ch == 0 || (want.styles & style::Invisible) ||
+                   (!utf8 && cp437GlyphForDisplay(ch) == " ");  // 0xFF, a no-break space
       auto background = [](const Look& l) {
         return (l.styles & style::Reverse) ? l.foreground : l.background;
       };
@@ -184,7 +191,13 @@ void expectShown(const Emulator& e, const CellMemory& cells, const CursorState& 
         ASSERT_EQ(got.look.styles & style::Underline, want.styles & style::Underline);
         continue;
       }
-      ASSERT_EQ(got.ch, cp437ToUnicode(ch)) << context << " row " << row << " column " << column;
+      char32_t glyph = utf8 ? cp437ToUnicode(ch) : char32_t(uint8_t(cp437GlyphForDisplay(ch)[0]));
+      // The solid block only where the terminal's set has one (xterm's has not).
+      bool line = !utf8 && LINEDRAWN.find(char(ch)) != std::string::npos &&
+                  (ch != 0xDB || d.lineDrawingChars.find('0') != std::string::npos);
+      if (line) glyph = got.ch;  // which line character is the glyph table's business
+      ASSERT_EQ(got.lineDrawing, line) << context << " row " << row << " column " << column;
+      ASSERT_EQ(got.ch, glyph) << context << " row " << row << " column " << column;
       ASSERT_EQ(got.look, want) << context << " row " << row << " column " << column;
     }
 }
@@ -193,6 +206,7 @@ struct FrameCase {
   const char* name;
   const char* description;
   int rows, columns;
+  bool utf8 = true;  // otherwise the C locale: line drawing and ASCII stand-ins
 };
 
 class Frames : public testing::TestWithParam<FrameCase> {};
@@ -203,7 +217,10 @@ class Frames : public testing::TestWithParam<FrameCase> {};
 TEST_P(Frames, TheTerminalShowsTheCellMemoryAfterEveryFrame) {
   const FrameCase& c = GetParam();
   TerminalDescription d = builtInDescription(c.description);
-  FrameWriter writer(d, true, true);
+  std::string locale = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, c.utf8 ? "C.UTF-8" : "C");
+  FrameWriter writer(d, true, c.utf8);
+  std::setlocale(LC_CTYPE, locale.c_str());
   ColourTable table = buildColourTable(d.colours);
   View view = planView(c.rows, c.columns);
   Emulator e(c.rows, c.columns);
@@ -234,7 +251,7 @@ TEST_P(Frames, TheTerminalShowsTheCellMemoryAfterEveryFrame) {
     writer.frame(cells, cursor, view, out);
     e.play(out);
     out.clear();
-    expectShown(e, cells, cursor, view, table, d, "frame " + std::to_string(frame));
+    expectShown(e, cells, cursor, view, table, d, c.utf8, "frame " + std::to_string(frame));
     if (cursor.visible && view.shows(cursor.row) && cursor.shape == CursorShape::Small) {
       ASSERT_EQ(e.row(), view.terminalRow(cursor.row));
       ASSERT_EQ(e.column(), view.terminalColumn(cursor.column));
@@ -255,7 +272,9 @@ INSTANTIATE_TEST_SUITE_P(Views, Frames,
                                          FrameCase{"xterm_80x24", "xterm-256color", 24, 80},
                                          FrameCase{"xterm_larger", "xterm-256color", 31, 97},
                                          FrameCase{"ansi_80x25", "ansi", 25, 80},
-                                         FrameCase{"ansi_larger", "ansi", 30, 100}),
+                                         FrameCase{"ansi_larger", "ansi", 30, 100},
+                                         FrameCase{"xterm_line_drawing", "xterm-256color", 25, 80,
+                                                   false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A highlight moving from one field label to the next: the bytes of the changed cells and

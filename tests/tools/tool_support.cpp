@@ -7,10 +7,12 @@
 
 namespace tov::test {
 
-ToolResult tovtool(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+ToolResult tovtool(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                   const std::string& input) {
   InDirectory here(dir);
+  std::istringstream in(input);
   std::ostringstream out, err;
-  tool::Io io{out, err};
+  tool::Io io{in, out, err};
   ToolResult r;
   r.status = tool::run(args, io);
   r.out = out.str();

@@ -12,6 +12,8 @@ struct ToolResult {
   std::string err;
 };
 
-ToolResult tovtool(const std::filesystem::path& dir, const std::vector<std::string>& args);
+// `input` is what the command finds on standard input.
+ToolResult tovtool(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                   const std::string& input = "");
 
 }  // namespace tov::test

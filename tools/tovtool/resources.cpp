@@ -27,9 +27,13 @@ std::string whyNotOpen(const std::string& name) {
   return why;
 }
 
-OpenResourceFile::OpenResourceFile(const std::string& name) {
-  handle_ = OPENRF(name.c_str());
-  if (handle_ <= 0) why_ = whyNotOpen(name);
+OpenResourceFile::OpenResourceFile(const std::string& name, Io& io) : path_(name, io) {
+  if (!path_.ok()) {
+    why_ = "cannot be read";
+    return;
+  }
+  handle_ = OPENRF(path_.path().c_str());
+  if (handle_ <= 0) why_ = whyNotOpen(path_.path());
 }
 
 OpenResourceFile::~OpenResourceFile() {

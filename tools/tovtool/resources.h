@@ -3,13 +3,15 @@
 #include <string>
 
 #include "cli.h"
+#include "streams.h"
 
 namespace tov::tool {
 
-// An open resource file, closed at the end of the scope.
+// An open resource file, closed at the end of the scope. "-" reads the whole of standard
+// input into memory first, for commands that only read.
 class OpenResourceFile {
  public:
-  explicit OpenResourceFile(const std::string& name);
+  OpenResourceFile(const std::string& name, Io& io);
   ~OpenResourceFile();
   OpenResourceFile(const OpenResourceFile&) = delete;
   OpenResourceFile& operator=(const OpenResourceFile&) = delete;
@@ -21,6 +23,7 @@ class OpenResourceFile {
  private:
   int handle_ = 0;
   std::string why_;
+  ReadablePath path_;
 };
 
 // What keeps a file from being opened for update: "no such file", "not a regular file",

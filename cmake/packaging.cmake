@@ -3,6 +3,7 @@
 # changelog. Debian wants manual pages and changelogs compressed without a time stamp.
 
 set(generated ${PROJECT_BINARY_DIR}/share)
+file(MAKE_DIRECTORY ${generated})
 
 function(tov_gzip source output)
   add_custom_command(OUTPUT ${output}

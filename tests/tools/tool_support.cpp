@@ -1,6 +1,8 @@
 #include "tool_support.h"
 
+#include <clocale>
 #include <sstream>
+#include <stdexcept>
 
 #include "cli.h"
 #include "harness.h"
@@ -19,5 +21,11 @@ ToolResult tovtool(const std::filesystem::path& dir, const std::vector<std::stri
   r.err = err.str();
   return r;
 }
+
+Utf8Locale::Utf8Locale() : saved_(std::setlocale(LC_CTYPE, nullptr)) {
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) throw std::runtime_error("no C.UTF-8 locale");
+}
+
+Utf8Locale::~Utf8Locale() { std::setlocale(LC_CTYPE, saved_.c_str()); }
 
 }  // namespace tov::test

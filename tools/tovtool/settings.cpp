@@ -35,15 +35,26 @@ std::string wordOf(const std::string& text) {
   return w;
 }
 
-// A switch's two words, off first.
+// A switch's two words: first what the clear bit shows, then what the set bit shows.
 std::array<std::string, 2> flagWords(const FieldDef& f) {
   return {wordOf(pageText(f.texts[0])), wordOf(pageText(f.texts[1]))};
 }
 
-// A switch shown as on/off or yes/no is a boolean; the others name their two states.
+bool isPositive(const std::string& word) { return word == "on" || word == "yes"; }
+bool isNegative(const std::string& word) { return word == "off" || word == "no"; }
+
+// A switch shown as on/off or yes/no is a boolean (whichever state of its bit says yes);
+// the others name their two states.
 bool isBoolean(const FieldDef& f) {
   auto w = flagWords(f);
-  return (w[0] == "off" && w[1] == "on") || (w[0] == "no" && w[1] == "yes");
+  return (isPositive(w[0]) && isNegative(w[1])) || (isNegative(w[0]) && isPositive(w[1]));
+}
+
+// The two words, the positive one first for a boolean.
+std::array<std::string, 2> shownWords(const FieldDef& f) {
+  auto w = flagWords(f);
+  if (isBoolean(f) && isNegative(w[0])) std::swap(w[0], w[1]);
+  return w;
 }
 
 bool flagIsOn(const FieldDef& f, const CONFIGBLOCK& block) {
@@ -118,22 +129,17 @@ std::string assignColours(const FieldDef& f, const std::string& v, CONFIGBLOCK& 
 
 std::string assignFlag(const FieldDef& f, const std::string& v, CONFIGBLOCK& block) {
   auto words = flagWords(f);
-  bool on = false;
-  if (v == words[1] || v == lower(trim(pageText(f.texts[1])))) {
-    on = true;
-  } else if (v == words[0] || v == lower(trim(pageText(f.texts[0])))) {
-    on = false;
-  } else if (isBoolean(f) && (v == "on" || v == "yes" || v == "true" || v == "1")) {
-    on = true;
-  } else if (isBoolean(f) && (v == "off" || v == "no" || v == "false" || v == "0")) {
-    on = false;
-  } else {
-    return "is " + allowedValues(f);
-  }
+  std::string word = v;
+  if (v == lower(trim(pageText(f.texts[0])))) word = words[0];
+  if (v == lower(trim(pageText(f.texts[1])))) word = words[1];
+  if (isBoolean(f) && (isPositive(v) || v == "true" || v == "1")) word = shownWords(f)[0];
+  if (isBoolean(f) && (isNegative(v) || v == "false" || v == "0")) word = shownWords(f)[1];
+  if (word != words[0] && word != words[1]) return "is " + allowedValues(f);
+  bool on = word == words[1];
   CONFIGBLOCK tried = block;
   if (flagIsOn(f, tried) != on) stepField(f, tried);
   if (flagIsOn(f, tried) != on)
-    return "cannot be switched " + words[on ? 1 : 0] +
+    return "cannot be switched " + word +
            ": the stored word has bits set that this setting does not own";
   block = tried;
   return {};
@@ -237,7 +243,7 @@ std::string settingJson(const FieldDef& f, const CONFIGBLOCK& block) {
   std::string value = settingValue(f, block);
   switch (f.kind) {
     case FieldKind::Flag:
-      if (isBoolean(f)) return flagIsOn(f, block) ? "true" : "false";
+      if (isBoolean(f)) return isPositive(value) ? "true" : "false";
       return jsonString(value);
     case FieldKind::Choice: return storedChoice(f, block) != nullptr ? jsonString(value) : value;
     case FieldKind::Number:
@@ -255,8 +261,8 @@ std::string allowedValues(const FieldDef& f) {
       return "colour, monochrome, or the four attributes NORMAL,INVERSE,BRIGHT,DIM (0 to 255 "
              "each, such as 0x4e,0x70,0x4f,0x47)";
     case FieldKind::Flag: {
-      auto w = flagWords(f);
-      return w[1] + " or " + w[0] + (isBoolean(f) ? " (also true/false, 1/0)" : "");
+      auto w = shownWords(f);
+      return w[0] + " or " + w[1] + (isBoolean(f) ? " (also true/false, 1/0)" : "");
     }
     case FieldKind::Choice: {
       std::string s;
@@ -279,8 +285,8 @@ std::vector<std::string> valueWords(const FieldDef& f) {
   switch (f.kind) {
     case FieldKind::Colours: return {PRESETNAMES.begin(), PRESETNAMES.end()};
     case FieldKind::Flag: {
-      auto w = flagWords(f);
-      return {w[1], w[0]};
+      auto w = shownWords(f);
+      return {w[0], w[1]};
     }
     case FieldKind::Choice: {
       std::vector<std::string> names;

@@ -82,12 +82,12 @@ Checked checkTranslation(int n, std::string text) {
   if (endsWithLineEnd(n)) c.cp437 += DOSLINEEND;
   if (int(c.cp437.size()) > longestText(n)) {
     c.offset = text.size();
-    c.why = "is " + std::to_string(c.cp437.size()) + " characters; its slot holds " +
+    c.why = std::to_string(c.cp437.size()) + " characters; its slot holds " +
             std::to_string(longestText(n));
     return c;
   }
   if (!formatFits(c.cp437, textArgs(n))) {
-    c.why = "uses placeholders its slot does not pass (" + placeholdersOf(n) + ")";
+    c.why = "a placeholder its slot does not pass (" + placeholdersOf(n) + ")";
     return c;
   }
   return c;

@@ -65,16 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 "",
                 "unknown option -x.RES"},
-        CliCase{"dash_reads_a_resource_file", {"res", "list", "-"}, asString(sample()), 0,
-                "    0 TEXT         11      5      75", ""},
+        CliCase{"dash_reads_a_resource_file",
+                {"res", "list", "-"},
+                asString(sample()),
+                0,
+                "    0 TEXT         11      5      75",
+                ""},
         CliCase{"dash_writes_extracted_data",
                 {"res", "extract", "A.RES", "TEXT", "11", "-o", "-"},
                 "",
                 0,
                 "hello",
                 ""},
-        CliCase{"dash_reads_data_to_add", {"res", "add", "A.RES", "NEWR", "1", "-"}, "xyz", 0, "",
-                ""},
+        CliCase{
+            "dash_reads_data_to_add", {"res", "add", "A.RES", "NEWR", "1", "-"}, "xyz", 0, "", ""},
         CliCase{"dash_is_never_changed_in_place",
                 {"res", "remove", "-", "TEXT", "11"},
                 asString(sample()),
@@ -130,10 +134,16 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 "",
                 "tovtool: missing NUMBER"},
-        CliCase{"operand_too_many", {"res", "list", "A.RES", "B"}, "", 2, "", "unexpected operand B"},
-        CliCase{"refusal", {"res", "list", "NONE.RES"}, "", 1, "", "tovtool: NONE.RES: no such file"},
-        CliCase{"help_of_a_command", {"res", "extract", "--help"}, "", 0,
-                "usage: tovtool res extract FILE TYPE NUMBER [-o FILE]", ""}),
+        CliCase{
+            "operand_too_many", {"res", "list", "A.RES", "B"}, "", 2, "", "unexpected operand B"},
+        CliCase{
+            "refusal", {"res", "list", "NONE.RES"}, "", 1, "", "tovtool: NONE.RES: no such file"},
+        CliCase{"help_of_a_command",
+                {"res", "extract", "--help"},
+                "",
+                0,
+                "usage: tovtool res extract FILE TYPE NUMBER [-o FILE]",
+                ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Conventions, ChangesGoWhereTheOptionsSay) {
@@ -144,10 +154,10 @@ TEST(Conventions, ChangesGoWhereTheOptionsSay) {
   ToolResult r = tovtool(dir.path(), {"config", "set", "-C", "inst", "--exe", "COPY.EXE",
                                       "display-type=ega", "--", "drive-map=-ab"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(tovtool(dir / "inst", {"config", "show", "--exe", "COPY.EXE", "display-type",
-                                   "drive-map"})
-                .out,
-            "display-type=ega\ndrive-map=-AB\n");
+  EXPECT_EQ(
+      tovtool(dir / "inst", {"config", "show", "--exe", "COPY.EXE", "display-type", "drive-map"})
+          .out,
+      "display-type=ega\ndrive-map=-AB\n");
 }
 
 }  // namespace

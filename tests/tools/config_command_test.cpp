@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
             "gamma", {"display-gamma=2.5"}, 1, "display-gamma takes a number from 0.20 to 2.00"},
         Refusal{"choice", {"printer-port=4"}, 1, "printer-port is one of lpt1, lpt2, lpt3"},
         Refusal{"flag_word", {"print-dates=maybe"}, 1, "print-dates is on or off"},
-        Refusal{"three_colours", {"screen-colours=1,2,3"}, 1, "screen-colours is colour, monochrome"},
+        Refusal{
+            "three_colours", {"screen-colours=1,2,3"}, 1, "screen-colours is colour, monochrome"},
         Refusal{"colour_above_255", {"screen-colours=1,2,3,256"}, 1, "screen-colours is colour"},
         Refusal{"long_path",
                 {"application-path=" + std::string(49, 'a')},
@@ -200,7 +201,9 @@ std::vector<RoundTrip> roundTrips() {
 std::string shownValue(const std::string& out, const std::string& name, bool json) {
   if (!json) {
     std::size_t at = out.find(name + "=");
-    return at == std::string::npos ? "" : out.substr(at + name.size() + 1, out.find('\n', at) - at - name.size() - 1);
+    return at == std::string::npos
+               ? ""
+               : out.substr(at + name.size() + 1, out.find('\n', at) - at - name.size() - 1);
   }
   std::smatch m;
   std::regex item("\"name\": \"" + name + "\".*\"value\": (.*), \"text\": ");
@@ -252,14 +255,16 @@ TEST(ConfigCommand, EverySettingAndItsValuesAreInTheHelpAndTheManualPage) {
   std::string page((std::istreambuf_iterator<char>(manual)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(page.empty());
   auto roff = [](std::string s) {
-    for (std::size_t at = 0; (at = s.find('-', at)) != std::string::npos; at += 2) s.insert(at, "\\");
+    for (std::size_t at = 0; (at = s.find('-', at)) != std::string::npos; at += 2)
+      s.insert(at, "\\");
     return s;
   };
   for (const tool::Setting& s : tool::settings()) {
     std::string values = tool::allowedValues(*s.field);
     EXPECT_NE(help.out.find(std::string(s.field->name)), std::string::npos);
     EXPECT_NE(help.out.find(values), std::string::npos) << values;
-    EXPECT_NE(page.find(".B " + roff(s.field->name) + "\n" + roff(values) + "\n"), std::string::npos)
+    EXPECT_NE(page.find(".B " + roff(s.field->name) + "\n" + roff(values) + "\n"),
+              std::string::npos)
         << s.field->name << ": " << roff(values);
   }
 }

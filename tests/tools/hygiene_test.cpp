@@ -23,7 +23,8 @@ const std::string CSI = "Clear\x1b[2J\x1b[H";
 std::string firstControl(const std::string& s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     auto b = uint8_t(s[i]);
-    bool c1 = b == 0xC2 && i + 1 < s.size() && uint8_t(s[i + 1]) >= 0x80 && uint8_t(s[i + 1]) < 0xA0;
+    bool c1 =
+        b == 0xC2 && i + 1 < s.size() && uint8_t(s[i + 1]) >= 0x80 && uint8_t(s[i + 1]) < 0xA0;
     if ((b < 0x20 && b != '\n') || b == 0x7F || c1)
       return "byte " + std::to_string(i) + ": " + s.substr(i > 20 ? i - 20 : 0, 40);
   }
@@ -33,7 +34,11 @@ std::string firstControl(const std::string& s) {
 bool validUtf8(const std::string& s) {
   for (std::size_t i = 0; i < s.size();) {
     auto b = uint8_t(s[i]);
-    std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    std::size_t n = b < 0x80             ? 1
+                    : (b & 0xE0) == 0xC0 ? 2
+                    : (b & 0xF0) == 0xE0 ? 3
+                    : (b & 0xF8) == 0xF0 ? 4
+                                         : 0;
     if (n == 0 || i + n > s.size()) return false;
     for (std::size_t k = 1; k < n; ++k)
       if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
@@ -44,10 +49,11 @@ bool validUtf8(const std::string& s) {
 
 void hostileInstallation(const std::filesystem::path& dir) {
   fixtures::writeDemo(dir);
-  fixtures::writeFile(dir / "TOVPDR.RES",
-                      fixtures::makeResourceFile({{"PDRV", 10, fixtures::printerDriver(OSC)},
-                                                  {"PDRV", 11, fixtures::printerDriver(CSI)},
-                                                  {"PDRV", 12, fixtures::printerDriver("Bell\x07\x07")}}));
+  fixtures::writeFile(
+      dir / "TOVPDR.RES",
+      fixtures::makeResourceFile({{"PDRV", 10, fixtures::printerDriver(OSC)},
+                                  {"PDRV", 11, fixtures::printerDriver(CSI)},
+                                  {"PDRV", 12, fixtures::printerDriver("Bell\x07\x07")}}));
   fixtures::writeFile(dir / "TOV.RES",
                       fixtures::makeResourceFile({{"PDRV", 0, fixtures::printerDriver(CSI)}}));
   fixtures::writeFile(dir / "TOVINSTL.RES",
@@ -90,8 +96,9 @@ TEST_P(ControlBytes, NeverReachTheOutputRaw) {
   std::setlocale(LC_CTYPE, saved.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tool, ControlBytes, testing::Values("C", "C.UTF-8"),
-                         [](const auto& info) { return std::string(info.param[0] == 'C' && info.param[1] == 0 ? "C" : "UTF8"); });
+INSTANTIATE_TEST_SUITE_P(Tool, ControlBytes, testing::Values("C", "C.UTF-8"), [](const auto& info) {
+  return std::string(info.param[0] == 'C' && info.param[1] == 0 ? "C" : "UTF8");
+});
 
 TEST(ControlBytes, TheJsonOfAControlLadenNameReadsBackAsItsGlyphs) {
   TempDir dir;

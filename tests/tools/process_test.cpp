@@ -42,7 +42,8 @@ Outcome shell(const std::filesystem::path& dir, const std::string& command) {
   std::string tool = std::filesystem::path(TOVTOOL_PATH).parent_path().string();
   std::string line = "cd " + shellQuoted(dir.string()) + " && PATH=" + shellQuoted(tool) +
                      ":\"$PATH\" timeout 60 bash -c " + shellQuoted(command) + " >" +
-                     shellQuoted((scratch / "out").string()) + " 2>" + shellQuoted((scratch / "err").string());
+                     shellQuoted((scratch / "out").string()) + " 2>" +
+                     shellQuoted((scratch / "err").string());
   int raw = std::system(line.c_str());
   Outcome o;
   o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Tool, FailingOutput,
                                          "texts export", "config show --json"),
                          [](const auto& info) {
                            std::string n = info.param;
-                           for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           for (char& c : n)
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return n;
                          });
 
@@ -193,8 +195,8 @@ TEST(Installer, RefusesArgumentsWithItsUsage) {
   std::string installer = std::string("'") + TOVINSTL_PATH + "'";
   Outcome unknown = shell(dir.path(), installer + " --frob");
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.err.rfind("tovinstl: unknown option; it takes no arguments\nUsage: tovinstl", 0),
-            0u)
+  EXPECT_EQ(
+      unknown.err.rfind("tovinstl: unknown option; it takes no arguments\nUsage: tovinstl", 0), 0u)
       << unknown.err;
   EXPECT_EQ(shell(dir.path(), installer + " -h").status, 0);
 }

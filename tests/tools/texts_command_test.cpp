@@ -19,8 +19,8 @@ void writeText(const std::filesystem::path& p, const std::string& s) {
 }
 
 std::string po(const std::string& entries, const std::string& charset = "UTF-8") {
-  return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=" + charset +
-         "\\n\"\n\n" + entries;
+  return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=" + charset + "\\n\"\n\n" +
+         entries;
 }
 
 TEST(TextsCommand, TemplateHoldsEveryTextWithItsPlaceRoomAndPlaceholders) {
@@ -31,22 +31,22 @@ TEST(TextsCommand, TemplateHoldsEveryTextWithItsPlaceRoomAndPlaceholders) {
   int count = 0;
   for (std::sregex_iterator it(r.out.begin(), r.out.end(), context), end; it != end; ++it) ++count;
   EXPECT_EQ(count, 72) << "every number with a slot, 56 and 57 left out";
-  for (const char* entry : {
-           // The CR of a DOS line end is left out; the build puts it back.
-           "#. Text 5. Printed on standard output at start when TOV.EXE is missing or "
-           "read-only.\n#. %s is the file name TOV.EXE (it may be left out); write %% for a "
-           "percent sign.\n#. Starts a line; ends with a line end (\\n), which the translation "
-           "keeps.\n#. Room: 41 characters.\n#, c-format, max-length:41\nmsgctxt \"5\"\n"
-           "msgid \"Can't find %s.\\n\"\nmsgstr \"\"\n",
-           "#, no-c-format, max-length:41\nmsgctxt \"2\"\nmsgid \"Aborted\"\n",
-           // A label has the room up to the colon in column 30.
-           "#. Room: 27 characters on the screen (the slot holds 41).\n#, c-format, "
-           "max-length:27\nmsgctxt \"36\"\nmsgid \"               Memory type:\"\n",
-           "#. Room: 67 characters.\n#, c-format, max-length:67\nmsgctxt \"18\"\n",
-           // The glyphs of code page 437 arrive as UTF-8.
-           "msgid \"   \xe2\x86\xa8 to move \xe2\x97\x84\xe2\x94\x80\xe2\x94\x98 edits, F10 ends\"",
-           "\"Project-Id-Version: tovinstl 7.0\\n\"\n", "\"Language: en\\n\"\n",
-           "\"MIME-Version: 1.0\\n\"\n"})
+  for (const char* entry :
+       {// The CR of a DOS line end is left out; the build puts it back.
+        "#. Text 5. Printed on standard output at start when TOV.EXE is missing or "
+        "read-only.\n#. %s is the file name TOV.EXE (it may be left out); write %% for a "
+        "percent sign.\n#. Starts a line; ends with a line end (\\n), which the translation "
+        "keeps.\n#. Room: 41 characters.\n#, c-format, max-length:41\nmsgctxt \"5\"\n"
+        "msgid \"Can't find %s.\\n\"\nmsgstr \"\"\n",
+        "#, no-c-format, max-length:41\nmsgctxt \"2\"\nmsgid \"Aborted\"\n",
+        // A label has the room up to the colon in column 30.
+        "#. Room: 27 characters on the screen (the slot holds 41).\n#, c-format, "
+        "max-length:27\nmsgctxt \"36\"\nmsgid \"               Memory type:\"\n",
+        "#. Room: 67 characters.\n#, c-format, max-length:67\nmsgctxt \"18\"\n",
+        // The glyphs of code page 437 arrive as UTF-8.
+        "msgid \"   \xe2\x86\xa8 to move \xe2\x97\x84\xe2\x94\x80\xe2\x94\x98 edits, F10 ends\"",
+        "\"Project-Id-Version: tovinstl 7.0\\n\"\n", "\"Language: en\\n\"\n",
+        "\"MIME-Version: 1.0\\n\"\n"})
     EXPECT_NE(r.out.find(entry), std::string::npos) << entry;
   EXPECT_EQ(r.out.find("msgctxt \"56\""), std::string::npos);
   EXPECT_EQ(r.out.find("\\r"), std::string::npos);
@@ -72,9 +72,10 @@ TEST_P(TextsBuildRefusal, NamesFileLineAndCharacterAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Tool, TextsBuildRefusal,
     testing::Values(
-        BuildRefusal{"too_long",
-                     po("msgctxt \"11\"\nmsgid \" ON \"\nmsgstr \"" + std::string(42, 'x') + "\"\n"),
-                     "xx.po:7: text 11: 42 characters; its slot holds 41"},
+        BuildRefusal{
+            "too_long",
+            po("msgctxt \"11\"\nmsgid \" ON \"\nmsgstr \"" + std::string(42, 'x') + "\"\n"),
+            "xx.po:7: text 11: 42 characters; its slot holds 41"},
         BuildRefusal{"sized_slot_too_long",
                      po("msgctxt \"31\"\nmsgid \"x\"\nmsgstr \"" + std::string(46, 'y') + "\"\n"),
                      "xx.po:7: text 31: 46 characters; its slot holds 45"},
@@ -91,11 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         BuildRefusal{"control_on_a_continued_line",
                      po("msgctxt \"12\"\nmsgid \"x\"\nmsgstr \"\"\n\"a\"\n\"b\\033]0;x\\a\"\n"),
                      "xx.po:9: text 12: the control character U+001B is not allowed"},
-        BuildRefusal{"line_end_left_out",
-                     po("msgctxt \"5\"\nmsgid \"Can't find %s.\\n\"\nmsgstr \"Introuvable : %s\"\n"),
-                     "xx.po:7: text 5: must end with a line end (\\n), as its original does"},
-        BuildRefusal{"line_end_added",
-                     po("msgctxt \"2\"\nmsgid \"Aborted\"\nmsgstr \"Fini\\n\"\n"),
+        BuildRefusal{
+            "line_end_left_out",
+            po("msgctxt \"5\"\nmsgid \"Can't find %s.\\n\"\nmsgstr \"Introuvable : %s\"\n"),
+            "xx.po:7: text 5: must end with a line end (\\n), as its original does"},
+        BuildRefusal{"line_end_added", po("msgctxt \"2\"\nmsgid \"Aborted\"\nmsgstr \"Fini\\n\"\n"),
                      "xx.po:7: text 2: the control character U+000A is not allowed"},
         BuildRefusal{"glyph_of_a_line_end",
                      po("msgctxt \"12\"\nmsgid \"x\"\nmsgstr \"a\xe2\x97\x99\"\n"),
@@ -132,7 +133,8 @@ TEST(TextsCommand, ImportThenBuildGivesTheSameFileByteForByte) {
   TempDir dir;
   writeText(dir / "fr.po", FRENCH);
   ASSERT_EQ(tovtool(dir.path(), {"texts", "build", "fr.po"}).status, 0);
-  ToolResult imported = tovtool(dir.path(), {"texts", "import", "-o", "back.po", "--language", "fr"});
+  ToolResult imported =
+      tovtool(dir.path(), {"texts", "import", "-o", "back.po", "--language", "fr"});
   ASSERT_EQ(imported.status, 0);
   EXPECT_EQ(imported.err, "") << "nothing is left out";
   ToolResult rebuilt = tovtool(dir.path(), {"texts", "build", "back.po", "-o", "AGAIN.RES"});
@@ -149,12 +151,11 @@ TEST(TextsCommand, ImportThenBuildGivesTheSameFileByteForByte) {
 
 TEST(TextsCommand, ImportSaysWhatABuildWouldNotGiveBack) {
   TempDir dir;
-  fixtures::Bytes file = fixtures::makeResourceFile(
-      {{"TEXT", 12, {'N', 'O', 'N', 0}},
-       {"GRAF", 1, {1, 2, 3}},
-       {"TEXT", 11, {'O', 'U', 'I'}},
-       {"TEXT", 12, {'N', 'O', 'P', 0}}},
-      5);
+  fixtures::Bytes file = fixtures::makeResourceFile({{"TEXT", 12, {'N', 'O', 'N', 0}},
+                                                     {"GRAF", 1, {1, 2, 3}},
+                                                     {"TEXT", 11, {'O', 'U', 'I'}},
+                                                     {"TEXT", 12, {'N', 'O', 'P', 0}}},
+                                                    5);
   fixtures::writeFile(dir / "TOVINSTL.RES", file);
   ToolResult r = tovtool(dir.path(), {"texts", "import"});
   ASSERT_EQ(r.status, 0) << r.err;

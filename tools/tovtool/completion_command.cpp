@@ -205,9 +205,11 @@ Answer candidates(const std::vector<std::string>& before, const std::string& cur
       if (c.group == group && !c.hidden) a.words.emplace_back(c.verb);
     return a;
   }
-  if (command->operands.empty() || (!command->repeats && operands.size() >= command->operands.size()))
+  if (command->operands.empty() ||
+      (!command->repeats && operands.size() >= command->operands.size()))
     return a;
-  const OperandDef& operand = command->operands[std::min(operands.size(), command->operands.size() - 1)];
+  const OperandDef& operand =
+      command->operands[std::min(operands.size(), command->operands.size() - 1)];
   switch (operand.completes) {
     case Completes::File: a.action = "files"; break;
     case Completes::Directory: a.action = "dirs"; break;
@@ -253,7 +255,10 @@ std::string forBash(const std::string& candidate, std::size_t cut, const std::st
 
 int completionScript(const Invocation& call, Io& io) {
   const std::string& shell = call.operands[0];
-  const char* script = shell == "bash" ? BASH : shell == "zsh" ? ZSH : shell == "fish" ? FISH : nullptr;
+  const char* script = shell == "bash"   ? BASH
+                       : shell == "zsh"  ? ZSH
+                       : shell == "fish" ? FISH
+                                         : nullptr;
   if (script == nullptr) return usage(io, call, "SHELL is bash, zsh or fish");
   return writeOutput(io, call.valueOr("-o", STDIO), script, false) ? DONE : REFUSED;
 }

@@ -21,7 +21,8 @@ int demo(const Invocation& call, Io& io) {
   } catch (const std::exception& e) {
     return refuse(io, dir.string(), e.what());
   }
-  io.out << shown(dir.string()) << ": TOV.EXE, TOV.RES and the three catalogs; run tovinstl there\n";
+  io.out << shown(dir.string())
+         << ": TOV.EXE, TOV.RES and the three catalogs; run tovinstl there\n";
   return DONE;
 }
 

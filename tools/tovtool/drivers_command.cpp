@@ -58,7 +58,8 @@ class OpenCatalog {
     }
     openCatalog(kind_);
     if (*kind_.catalogHandle <= 0) {
-      refuse(io, nameOf(catalogName_), catalog_.ok() ? whyNotOpen(catalog_.path()) : "cannot be read");
+      refuse(io, nameOf(catalogName_),
+             catalog_.ok() ? whyNotOpen(catalog_.path()) : "cannot be read");
       return;
     }
     ok_ = true;

@@ -43,8 +43,10 @@ class DescriptorOutput : public std::streambuf {
     while (error_ == 0 && from < pptr()) {
       ssize_t put = ::write(fd_, from, std::size_t(pptr() - from));
       if (put < 0 && errno == EINTR) continue;
-      if (put < 0) error_ = errno;
-      else from += put;
+      if (put < 0)
+        error_ = errno;
+      else
+        from += put;
     }
     setp(buffer_, buffer_ + sizeof buffer_);
     return error_ == 0;

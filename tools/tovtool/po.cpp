@@ -209,8 +209,9 @@ bool parsePo(const std::string& source, std::vector<PoEntry>& entries, int& erro
       continue;
     }
     if (startsWith(s, "msgid_plural") || s.rfind("msgstr[", 0) == 0) {
-      error = "plural forms (msgid_plural, msgstr[N]) are not used: each installer text is "
-              "one message with one translation";
+      error =
+          "plural forms (msgid_plural, msgstr[N]) are not used: each installer text is "
+          "one message with one translation";
       return false;
     }
     if (startsWith(s, "msgctxt")) {

@@ -188,8 +188,8 @@ int resCheck(const Invocation& call, Io& io) {
     io.out << (faults.empty() ? "" : "\n") << "]}\n";
   } else {
     for (const Fault& f : faults)
-      io.out << shown(nameOf(file)) << ": offset " << f.offset << ": "
-             << cp437ForDisplay(f.message) << "\n";
+      io.out << shown(nameOf(file)) << ": offset " << f.offset << ": " << cp437ForDisplay(f.message)
+             << "\n";
     if (faults.empty()) io.out << shown(nameOf(file)) << ": " << count << " resources, no faults\n";
   }
   return faults.empty() ? DONE : REFUSED;

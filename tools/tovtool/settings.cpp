@@ -270,7 +270,8 @@ std::string allowedValues(const FieldDef& f) {
       return s;
     }
     case FieldKind::Number:
-      return std::to_string(f.low) + " to " + std::to_string(f.high) + (f.minusOne ? ", or -1" : "");
+      return std::to_string(f.low) + " to " + std::to_string(f.high) +
+             (f.minusOne ? ", or -1" : "");
     case FieldKind::Gamma: return gammaText(f.low) + " to " + gammaText(f.high);
     case FieldKind::Path:
       return "a directory of at most " + std::to_string(f.width) +

@@ -10,11 +10,11 @@ namespace tov::tool {
 namespace {
 
 constexpr int COLUMNS = 80;
-constexpr int LABELROOM = 27;       // from column 4 to the colon in column 30
-constexpr int TITLEROOM = 29;       // a page's name in the title bar, columns 52 to 80
-constexpr int MENUROOM = 72;        // after the key label " F1: ", columns 9 to 80
-constexpr int COLOURBOXROOM = 48;   // inside the colour editor's box, columns 17 to 64
-constexpr int VALUEROOM = 50;       // after a 27-character label, columns 31 to 80
+constexpr int LABELROOM = 27;      // from column 4 to the colon in column 30
+constexpr int TITLEROOM = 29;      // a page's name in the title bar, columns 52 to 80
+constexpr int MENUROOM = 72;       // after the key label " F1: ", columns 9 to 80
+constexpr int COLOURBOXROOM = 48;  // inside the colour editor's box, columns 17 to 64
+constexpr int VALUEROOM = 50;      // after a 27-character label, columns 31 to 80
 
 struct Range {
   int first, last;
@@ -60,8 +60,7 @@ const std::array<Range, 18> RANGES = {{
      VALUEWORD, VALUEROOM},
     {IMSG18, IMSG18, "The status line of the page menu.", STATUS, COLUMNS},
     {IMSG19, IMSG19, "The status line of the three driver pages.", STATUS, COLUMNS},
-    {IMSG20, IMSG23, "An error on the status line of a driver page, with a beep.", STATUS,
-     COLUMNS},
+    {IMSG20, IMSG23, "An error on the status line of a driver page, with a beep.", STATUS, COLUMNS},
     {IMSG24, IMSG24, "The status line while a driver is being installed.", STATUS, COLUMNS},
     {IMSG25, IMSG31,
      "A key's help in the colour editor's box (F1 on \"Screen colours:\"), rows 13 to 19.",
@@ -108,9 +107,10 @@ TextNote textNote(int number) {
             LABEL, LABELROOM};
   }
   if (number == PAGENAME || number == PAGENAME + 1)
-    return {"A page's name in the page menu (after its key, from column 9) and in the page's "
-            "own title bar from column 52.",
-            "Left-aligned; padded with spaces to the same length as the other names.", TITLEROOM};
+    return {
+        "A page's name in the page menu (after its key, from column 9) and in the page's "
+        "own title bar from column 52.",
+        "Left-aligned; padded with spaces to the same length as the other names.", TITLEROOM};
   return {"A page's name in the page menu, after its key, from column 9.",
           "Left-aligned; padded with spaces to the same length as the other names.", MENUROOM};
 }

@@ -105,8 +105,10 @@ std::string header(bool isTemplate, const std::string& language) {
        "msgstr \"\"\n"
        "\"Project-Id-Version: tovinstl 7.0\\n\"\n"
        "\"Report-Msgid-Bugs-To: \\n\"\n"
-       "\"POT-Creation-Date: " TOV_RELEASE_DATE " 00:00+0000\\n\"\n"
-       "\"PO-Revision-Date: " TOV_RELEASE_DATE " 00:00+0000\\n\"\n"
+       "\"POT-Creation-Date: " TOV_RELEASE_DATE
+       " 00:00+0000\\n\"\n"
+       "\"PO-Revision-Date: " TOV_RELEASE_DATE
+       " 00:00+0000\\n\"\n"
        "\"Last-Translator: \\n\"\n"
        "\"Language-Team: \\n\"\n"
        "\"Language: "
@@ -170,7 +172,8 @@ bool buildResources(const std::map<int, std::string>& translations, std::string&
 }  // namespace
 
 int textsExport(const Invocation& call, Io& io) {
-  return writeOutput(io, call.valueOr("-o", STDIO), catalog({}, true, "en"), false) ? DONE : REFUSED;
+  return writeOutput(io, call.valueOr("-o", STDIO), catalog({}, true, "en"), false) ? DONE
+                                                                                    : REFUSED;
 }
 
 int textsBuild(const Invocation& call, Io& io) {
@@ -225,7 +228,8 @@ int textsBuild(const Invocation& call, Io& io) {
 int textsImport(const Invocation& call, Io& io) {
   std::string file = call.operands.empty() ? TEXTSFILE : call.operands[0];
   std::string language = call.valueOr("--language", "");
-  if (language.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@.-") !=
+  if (language.find_first_not_of(
+          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@.-") !=
       std::string::npos)
     return usage(io, call, "--language takes a code such as fr or pt_BR: " + shown(language));
   OpenResourceFile rf(file, io);
@@ -265,7 +269,8 @@ int textsImport(const Invocation& call, Io& io) {
            "; left out");
       return 1;
     }
-    if (translations.count(n) != 0) warn("text " + std::to_string(n) + " appears twice; the later one is kept");
+    if (translations.count(n) != 0)
+      warn("text " + std::to_string(n) + " appears twice; the later one is kept");
     inOrder = inOrder && n > previous;
     previous = n;
     translations[n] = form;
@@ -274,12 +279,14 @@ int textsImport(const Invocation& call, Io& io) {
   if (!walked) warn("the count promises more resources than the file holds");
   RFHEADER header{};
   if (GETINFORF(&header, rf.handle()) &&
-      std::any_of(std::begin(header.reserved), std::end(header.reserved), [](auto b) { return b != 0; }))
+      std::any_of(std::begin(header.reserved), std::end(header.reserved),
+                  [](auto b) { return b != 0; }))
     warn("the header's reserved bytes are not zero; a build writes zeros");
   if (DSEEK(rf.handle(), 0, 2) > end) warn("bytes after the last resource; a build leaves none");
   if (!inOrder) warn("the texts are not in number order; a build writes them in that order");
-  return writeOutput(io, call.valueOr("-o", STDIO), catalog(translations, false, language), false) ? DONE
-                                                                                         : REFUSED;
+  return writeOutput(io, call.valueOr("-o", STDIO), catalog(translations, false, language), false)
+             ? DONE
+             : REFUSED;
 }
 
 }  // namespace tov::tool

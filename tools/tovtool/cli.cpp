@@ -143,6 +143,7 @@ const CommandDef* findCommand(const std::vector<std::string>& argv, std::size_t&
   }
   if (inGroup.front()->verb.empty()) return inGroup.front();
   std::vector<std::string> verbs;
+  verbs.reserve(inGroup.size());
   for (const CommandDef* c : inGroup) verbs.emplace_back(c->verb);
   if (i < argv.size() && (argv[i] == "--help" || argv[i] == "-h")) {
     io.out << "usage:\n" << commandList(group);

@@ -23,6 +23,7 @@ namespace {
 
 std::vector<std::string> kindNames() {
   std::vector<std::string> names;
+  names.reserve(DRIVERKINDS.size());
   for (const DriverKind* k : DRIVERKINDS) names.emplace_back(k->label);
   return names;
 }

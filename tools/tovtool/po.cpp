@@ -100,19 +100,27 @@ std::string charsetOf(const std::vector<PoEntry>& entries) {
   return "UTF-8";
 }
 
+// iconv_open's answer when it does not know a charset.
+bool failed(iconv_t cd) {
+  return cd == reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+}
+
 class Converter {
  public:
   explicit Converter(const std::string& from) {
     std::string f = lower(from);
     identity_ = f == "utf-8" || f == "utf8" || f == "ascii" || f == "us-ascii";
-    if (!identity_) cd_ = iconv_open("UTF-8", from.c_str());
+    if (!identity_) {
+      cd_ = iconv_open("UTF-8", from.c_str());
+      open_ = !failed(cd_);
+    }
   }
   ~Converter() {
-    if (cd_ != iconv_t(-1)) iconv_close(cd_);
+    if (open_) iconv_close(cd_);
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
-  bool known() const { return identity_ || cd_ != iconv_t(-1); }
+  bool known() const { return identity_ || open_; }
 
   bool convert(std::string& text) {
     if (identity_ || text.empty()) return true;
@@ -131,7 +139,8 @@ class Converter {
 
  private:
   bool identity_ = false;
-  iconv_t cd_ = iconv_t(-1);
+  bool open_ = false;
+  iconv_t cd_{};
 };
 
 // A string of one entry as it is read: its pieces, each with its line.

@@ -47,15 +47,15 @@ set(CPACK_PACKAGE_NAME "tovinstl")
 set(CPACK_PACKAGE_VENDOR "tovinstl developers")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "installer and configurator for TOV in a text terminal")
-set(CPACK_PACKAGE_DESCRIPTION
-    "tovinstl is the full-screen 80x25 installer and configurator of the image-processing\n"
-    "application TOV, rebuilt for today's terminals. It edits the configuration block\n"
-    "inside TOV.EXE and installs display, printer and scanner drivers from their\n"
-    "catalogs into TOV.RES, byte for byte as the original installer did.\n"
-    "\n"
-    "tovtool does the same from the command line for scripts, lists and checks\n"
-    "resource files, builds translations of the installer's texts from gettext\n"
-    "catalogs, and makes a demo installation to try the installer on.")
+set(CPACK_PACKAGE_DESCRIPTION "tovinstl is the full-screen 80x25 installer and configurator of the
+image-processing application TOV, rebuilt for today's terminals. It edits the
+configuration block inside TOV.EXE and installs display, printer and scanner
+drivers from their catalogs into TOV.RES, byte for byte as the original
+installer did.
+
+tovtool does the same from the command line for scripts, lists and checks
+resource files, builds translations of the installer's texts from gettext
+catalogs, and makes a demo installation to try the installer on.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOV_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")

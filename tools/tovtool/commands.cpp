@@ -154,25 +154,31 @@ std::vector<CommandDef> table() {
   };
 }
 
+// Built by appending: GCC 12 takes some chains of string sums for overlapping copies.
 std::string optionSynopsis(const OptionDef& o) {
-  return "[" + std::string(o.name) + (o.argument.empty() ? "" : " " + std::string(o.argument)) +
-         "]";
+  std::string s = "[";
+  s.append(o.name);
+  if (!o.argument.empty()) s.append(" ").append(o.argument);
+  return s.append("]");
 }
 
 }  // namespace
 
 std::string CommandDef::words() const {
-  return std::string(group) + (verb.empty() ? "" : " " + std::string(verb));
+  std::string s(group);
+  if (!verb.empty()) s.append(" ").append(verb);
+  return s;
 }
 
 std::string CommandDef::synopsis() const {
-  std::string s = "tovtool " + words();
+  std::string s = "tovtool ";
+  s.append(words());
   for (std::size_t i = 0; i < operands.size(); ++i) {
-    std::string name(operands[i].name);
-    if (repeats && i + 1 == operands.size()) name += "...";
-    s += " " + (i < required ? name : "[" + name + "]");
+    s.append(i < required ? " " : " [").append(operands[i].name);
+    if (repeats && i + 1 == operands.size()) s.append("...");
+    if (i >= required) s.append("]");
   }
-  for (const OptionDef* o : options) s += " " + optionSynopsis(*o);
+  for (const OptionDef* o : options) s.append(" ").append(optionSynopsis(*o));
   return s;
 }
 
@@ -206,23 +212,23 @@ std::string commandList(std::string_view group) {
   std::string s;
   for (const CommandDef& c : commands()) {
     if (c.hidden || (!group.empty() && c.group != group)) continue;
-    s += "  " + c.synopsis() + "\n      " + std::string(c.summary) + "\n";
+    s.append("  ").append(c.synopsis()).append("\n      ").append(c.summary).append("\n");
   }
   return s;
 }
 
 std::string commandHelp(const CommandDef& command) {
-  std::string s = "usage: " + command.synopsis() + "\n" + std::string(command.summary) + "\n";
-  s += "\nOptions:\n";
+  std::string s = "usage: ";
+  s.append(command.synopsis()).append("\n").append(command.summary).append("\n\nOptions:\n");
   for (const OptionDef* o : optionsOf(command)) {
-    std::string spelling = std::string(o->name) + (o->alias.empty() ? "" : ", ") +
-                           std::string(o->alias) +
-                           (o->argument.empty() ? "" : " " + std::string(o->argument));
+    std::string spelling(o->name);
+    if (!o->alias.empty()) spelling.append(", ").append(o->alias);
+    if (!o->argument.empty()) spelling.append(" ").append(o->argument);
     spelling.resize(std::max<std::size_t>(spelling.size() + 2, 22), ' ');
-    s += "  " + spelling + std::string(o->help) + "\n";
+    s.append("  ").append(spelling).append(o->help).append("\n");
   }
-  s += "  --                    end of options: every word after it is an operand\n";
-  if (command.run == configSet || command.run == configShow) s += "\n" + settingsHelp();
+  s.append("  --                    end of options: every word after it is an operand\n");
+  if (command.run == configSet || command.run == configShow) s.append("\n").append(settingsHelp());
   return s;
 }
 

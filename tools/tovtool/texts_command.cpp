@@ -198,7 +198,9 @@ int textsBuild(const Invocation& call, Io& io) {
     };
     int n = textNumber(e.context);
     if (!isText(n)) {
-      refuseAt(e.line, "\"" + shown(e.context) + "\" is not the number of an installer text");
+      refuseAt(e.line, std::string(1, '"')
+                           .append(shown(e.context))
+                           .append("\" is not the number of an installer text"));
       continue;
     }
     if (lines.count(n) != 0) {

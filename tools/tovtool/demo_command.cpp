@@ -19,7 +19,7 @@ int demo(const Invocation& call, Io& io) {
     std::filesystem::create_directories(dir);
     fixtures::writeDemo(dir);
   } catch (const std::exception& e) {
-    return refuse(io, dir.string(), e.what());
+    return refuse(io, dir.string(), shown(e.what()));
   }
   io.out << shown(dir.string())
          << ": TOV.EXE, TOV.RES and the three catalogs; run tovinstl there\n";

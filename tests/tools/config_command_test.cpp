@@ -254,18 +254,20 @@ TEST(ConfigCommand, EverySettingAndItsValuesAreInTheHelpAndTheManualPage) {
   std::ifstream manual(MANUAL_PAGE);
   std::string page((std::istreambuf_iterator<char>(manual)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(page.empty());
-  auto roff = [](std::string s) {
-    for (std::size_t at = 0; (at = s.find('-', at)) != std::string::npos; at += 2)
-      s.insert(at, "\\");
+  // The page writes each setting as ".B name" and its values on the next line, with roff's
+  // \- for every hyphen.
+  auto roff = [](std::string_view text) {
+    std::string s;
+    for (char c : text) s.append(c == '-' ? "\\-" : std::string(1, c));
     return s;
   };
   for (const tool::Setting& s : tool::settings()) {
     std::string values = tool::allowedValues(*s.field);
     EXPECT_NE(help.out.find(std::string(s.field->name)), std::string::npos);
     EXPECT_NE(help.out.find(values), std::string::npos) << values;
-    EXPECT_NE(page.find(".B " + roff(s.field->name) + "\n" + roff(values) + "\n"),
-              std::string::npos)
-        << s.field->name << ": " << roff(values);
+    std::string entry = ".B ";
+    entry.append(roff(s.field->name)).append("\n").append(roff(values)).append("\n");
+    EXPECT_NE(page.find(entry), std::string::npos) << entry;
   }
 }
 

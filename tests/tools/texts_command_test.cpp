@@ -154,7 +154,8 @@ TEST(TextsCommand, ImportSaysWhatABuildWouldNotGiveBack) {
   fixtures::Bytes file = fixtures::makeResourceFile({{"TEXT", 12, {'N', 'O', 'N', 0}},
                                                      {"GRAF", 1, {1, 2, 3}},
                                                      {"TEXT", 11, {'O', 'U', 'I'}},
-                                                     {"TEXT", 12, {'N', 'O', 'P', 0}}},
+                                                     {"TEXT", 12, {'N', 'O', 'P', 0}},
+                                                     {"TEXT", 13, {0}}},
                                                     5);
   fixtures::writeFile(dir / "TOVINSTL.RES", file);
   ToolResult r = tovtool(dir.path(), {"texts", "import"});
@@ -163,6 +164,8 @@ TEST(TextsCommand, ImportSaysWhatABuildWouldNotGiveBack) {
        {"TOVINSTL.RES: resource 1 (GRAF 1) is not an installer text; left out\n",
         "TOVINSTL.RES: resource 2 (TEXT 11) does not end with its only zero byte; left out\n",
         "TOVINSTL.RES: text 12 appears twice; the later one is kept\n",
+        "TOVINSTL.RES: resource 4 (TEXT 13) is empty, which a catalog takes for untranslated; "
+        "left out\n",
         "TOVINSTL.RES: the header's reserved bytes are not zero; a build writes zeros\n",
         "TOVINSTL.RES: bytes after the last resource; a build leaves none\n"})
     EXPECT_NE(r.err.find(warning), std::string::npos) << warning << r.err;

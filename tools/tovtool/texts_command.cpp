@@ -264,6 +264,10 @@ int textsImport(const Invocation& call, Io& io) {
       return 1;
     }
     data.pop_back();
+    if (data.empty()) {
+      warn(name + " is empty, which a catalog takes for untranslated; left out");
+      return 1;
+    }
     std::string form = catalogForm(n, data);
     Checked c = checkTranslation(n, form);
     if (!c.why.empty() || c.cp437 != data) {

@@ -178,11 +178,4 @@ std::string shown(std::string_view word) {
   return s;
 }
 
-std::size_t characterCount(std::string_view utf8) {
-  std::size_t n = 0;
-  for (char c : utf8)
-    if ((uint8_t(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 }  // namespace tov::tool

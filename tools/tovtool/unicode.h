@@ -42,7 +42,4 @@ std::string jsonCp437(std::string_view cp437);
 // 0x9F are written as \xHH.
 std::string shown(std::string_view word);
 
-// The number of characters of valid UTF-8 text (for padding columns).
-std::size_t characterCount(std::string_view utf8);
-
 }  // namespace tov::tool

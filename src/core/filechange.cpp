@@ -202,7 +202,7 @@ void removeLeftoverCopies(const std::string& path) {
   std::string prefix = copyPrefix(place.name);
   int dirFd = open(place.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return;
-  DIR* dir = fdopendir(dup(dirFd));
+  DIR* dir = fdopendir(fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
   std::vector<std::string> leftovers;
   if (dir != nullptr) {
     while (const dirent* entry = readdir(dir)) {
@@ -212,10 +212,15 @@ void removeLeftoverCopies(const std::string& path) {
     }
     closedir(dir);
   }
+  // A copy whose change is still under way is locked by it; only unlocked ones are
+  // left-overs.
   for (const std::string& name : leftovers) {
+    int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
     struct stat info {};
-    if (fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
       removeEntry(dirFd, name);
+    close(fd);
   }
   close(dirFd);
 }

@@ -52,8 +52,8 @@ class FileChange {
   std::string why_;
 };
 
-// Removes the copies that changes of `path` killed part-way left beside it. Only a program
-// that holds the file's exclusive lock may call this: any change still under way holds it.
+// Removes the copies that changes of `path` killed part-way left beside it. A change still
+// under way holds its copy's lock, so its copy stays.
 void removeLeftoverCopies(const std::string& path);
 
 // Makes `bytes` the whole content of `path`, all or nothing. False with `why` on failure.

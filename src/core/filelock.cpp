@@ -31,11 +31,14 @@ bool samePlace(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The name a process gives itself, or "" when it cannot be read.
+// The name a process gives itself, or "" when it cannot be read. Any process may name
+// itself anything, so only printable ASCII goes on to a terminal.
 std::string processName(long pid) {
   std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
   std::string name;
   std::getline(comm, name);
+  for (char& c : name)
+    if (c < 0x20 || c > 0x7E) c = '?';
   return name;
 }
 

@@ -73,6 +73,8 @@ int openLockedRF(const char* name, LockMode mode, const InUseNotice& inUse, Lock
         return opened > 0 ? opened : -1;
       },
       [](int opened) { CLOSERF(opened); }, mode, inUse, result);
+  // The file's writer clears what changes killed part-way left beside it.
+  if (h > 0 && mode == LockMode::Exclusive) removeLeftoverCopies(name);
   return h < 0 ? 0 : h;
 }
 

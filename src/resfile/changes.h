@@ -24,7 +24,8 @@ bool createRF(const char* name, const std::function<bool(int handle)>& fill,
               std::string* why = nullptr);
 
 // OPENRF under a lock: the handle, or 0 with `result` saying why not (NoFile: OPENRF turned
-// the file away; InUse: another program held the lock for the whole wait).
+// the file away; InUse: another program held the lock for the whole wait). An exclusive
+// open also removes the copies that changes killed part-way left beside the file.
 int openLockedRF(const char* name, LockMode mode, const InUseNotice& inUse, LockResult& result);
 
 }  // namespace tov

@@ -144,5 +144,29 @@ TEST_P(RemovalFails, ThePageDoesNothingWithoutTOVRESOrAList) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RemovalFails, testing::ValuesIn(KINDS), kindName);
 
+class LookUpFails : public ForEachKind {};
+
+// A read of TOV.RES that fails while the installed driver is looked up is no proof that
+// none is installed: adding the new one then would leave two, the old one in front.
+TEST_P(LookUpFails, AFailedReadOfTOVRESStopsTheInstallation) {
+  const KindCase& k = GetParam();
+  DriverFiles files(k, application(k), catalog(k));
+  Bytes before = files.bytes("TOV.RES");
+  // Reads 1 to 5 fetch the new driver from the catalog (header, three entries, the data);
+  // 6 to 10 are TOV.RES's header and entries up to the installed driver.
+  for (int nth = 6; nth <= 10; ++nth) {
+    OpenDrivers open(files.inst.dir.path());
+    THECONFIG = files.inst.block;
+    injectReadFault(nth);
+    EXPECT_EQ(installChoice(*k.kind, 3), std::optional<int>(IMSG20)) << "read " << nth;
+    EXPECT_FALSE(readFaultPending());
+    clearFileFaults();
+    EXPECT_EQ(files.bytes("TOV.RES"), before) << "read " << nth;
+    EXPECT_EQ(THECONFIG, files.inst.block) << "read " << nth;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, LookUpFails, testing::ValuesIn(KINDS), kindName);
+
 }  // namespace
 }  // namespace tov::test

@@ -131,6 +131,9 @@ bool FileChange::copyFrom(int original) {
       if (n == 0) return fail(unreadable + "it ended early)");
       moved += std::size_t(n);
     }
+    // The disk starts on this part while the next one is copied, so the sync at the end
+    // has little left to wait for.
+    sync_file_range(fd_, done, off_t(writable), SYNC_FILE_RANGE_WRITE);
     done += off_t(writable);
     if (readable < want) return fail(unreadable + std::strerror(readError) + ")");
     if (writable < readable) return fail(unwritable + std::strerror(writeError) + ")");

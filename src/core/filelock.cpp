@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -54,9 +54,14 @@ long holderPid(const struct stat& file) {
     long pid = 0;
     if (!(in >> id >> kind) || kind != "FLOCK") continue;
     if (!(in >> advisory >> access >> pid >> device)) continue;
-    unsigned maj = 0, min = 0;
-    unsigned long long inode = 0;
-    if (std::sscanf(device.c_str(), "%x:%x:%llu", &maj, &min, &inode) != 3) continue;
+    // "major:minor:inode", the device numbers in hexadecimal.
+    char* end = nullptr;
+    unsigned long maj = std::strtoul(device.c_str(), &end, 16);
+    if (*end != ':') continue;
+    unsigned long min = std::strtoul(end + 1, &end, 16);
+    if (*end != ':') continue;
+    unsigned long long inode = std::strtoull(end + 1, &end, 10);
+    if (*end != '\0') continue;
     if (maj == major(file.st_dev) && min == minor(file.st_dev) && inode == file.st_ino && pid > 0)
       return pid;
   }

@@ -52,13 +52,15 @@ bool removeEntry(int dirFd, const std::string& name) {
   return requestAllowed(FileRequest::Remove) && unlinkat(dirFd, name.c_str(), 0) == 0;
 }
 
+enum class Side { Either, Reading, Writing };
+
 // Copies `length` bytes at `at` from one file to the same place in another. The kernel
 // copies (sharing extents where the file system can); where it cannot, a plain read and
-// write. Answers the bytes copied, 0 at the end of `from`, -1 with errno, and whether a
-// failure was the reading side.
-ssize_t copyRange(int from, int to, off_t at, std::size_t length, bool& readFailed) {
+// write. Answers the bytes copied, 0 at the end of `from`, or -1 with errno and the side
+// that failed, where that can be told.
+ssize_t copyRange(int from, int to, off_t at, std::size_t length, Side& failed) {
   static bool plain = false;
-  readFailed = false;
+  failed = Side::Either;
   if (!plain) {
     off_t in = at, out = at;
     ssize_t n = copy_file_range(from, &in, to, &out, length, 0);
@@ -68,12 +70,10 @@ ssize_t copyRange(int from, int to, off_t at, std::size_t length, bool& readFail
   }
   std::vector<uint8_t> buffer(std::min(length, PLAINCHUNK));
   ssize_t got = pread(from, buffer.data(), buffer.size(), at);
-  if (got <= 0) {
-    readFailed = got < 0;
-    return got;
-  }
-  ssize_t put = pwrite(to, buffer.data(), std::size_t(got), at);
-  return put;
+  failed = Side::Reading;
+  if (got <= 0) return got;
+  failed = Side::Writing;
+  return pwrite(to, buffer.data(), std::size_t(got), at);
 }
 
 }  // namespace
@@ -114,6 +114,7 @@ bool FileChange::fail(const std::string& what) {
 bool FileChange::copyFrom(int original) {
   const std::string unreadable = "cannot be read (";
   const std::string unwritable = "the copy cannot be written (";
+  const std::string uncopied = "cannot be copied (";
   struct stat info {};
   if (fstat(original, &info) != 0) return fail(unreadable + reason() + ")");
   off_t done = 0;
@@ -125,9 +126,14 @@ bool FileChange::copyFrom(int original) {
     std::size_t writable = readable == 0 ? 0 : allowedBytes(FileRequest::Write, readable);
     int writeError = errno;
     for (std::size_t moved = 0; moved < writable;) {
-      bool readFailed = false;
-      ssize_t n = copyRange(original, fd_, done + off_t(moved), writable - moved, readFailed);
-      if (n < 0) return fail((readFailed ? unreadable : unwritable) + reason() + ")");
+      Side failed = Side::Either;
+      ssize_t n = copyRange(original, fd_, done + off_t(moved), writable - moved, failed);
+      if (n < 0) {
+        const std::string& what = failed == Side::Reading   ? unreadable
+                                  : failed == Side::Writing ? unwritable
+                                                            : uncopied;
+        return fail(what + reason() + ")");
+      }
       if (n == 0) return fail(unreadable + "it ended early)");
       moved += std::size_t(n);
     }
@@ -189,10 +195,10 @@ bool FileChange::commit() {
 
   if (!requestAllowed(FileRequest::Sync) || fsync(dirFd_) != 0) {
     std::string why = "the directory cannot be synced to disk (" + reason() + ")";
-    // Without the exchange there is no way back; the change stands, though a power cut
-    // might still undo it.
-    if (exchanged) {
-      if (undoExchange()) committed_ = false;  // the copy's name holds the new bytes again
+    // Put the old file back. Where that cannot be done (no exchange, or it fails too) the
+    // change stands and is reported as made, though a power cut might still undo it.
+    if (exchanged && undoExchange()) {
+      committed_ = false;  // the copy's name holds the new bytes again
       return fail(why);
     }
   }

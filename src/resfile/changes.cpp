@@ -48,7 +48,9 @@ bool changeRF(const char* name, int handle, const std::function<bool(int copy)>&
   if (!copy.ok() || !copy.copyFrom(handle)) return failed(why, copy.why());
   int changed = completed(copy, change, why);
   if (changed == 0) return false;
-  replaceHandle(handle, changed);
+  // Putting a descriptor over an open one does not fail in practice; should it, the handle
+  // stays on the old file.
+  if (!replaceHandle(handle, changed)) DCLOSE(changed);
   return true;
 }
 

@@ -53,8 +53,8 @@ int list(const DriverKind& kind, const Args& a, Io& io) {
   OpenCatalog open(kind, LockMode::Shared, io);
   if (!open.ok()) return REFUSED;
   std::span<const CATALOGENTRY> entries = catalogList(kind);
-  std::string installedName;
-  if (tov::installedName(kind, installedName) == Found::Unreadable)
+  std::string name;
+  if (installedName(kind, name) == Found::Unreadable)
     return refuse(io, RESOURCEFILE, "the installed driver cannot be read");
   std::size_t installed = findInstalled(kind);
   if (a.json) {

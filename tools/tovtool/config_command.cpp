@@ -11,6 +11,7 @@
 #include "executable.h"
 #include "pages/fieldtables.h"
 #include "pages/fieldvalues.h"
+#include "resources.h"
 #include "screen/cp437.h"
 
 namespace tov::tool {
@@ -80,6 +81,8 @@ std::string storedValue(const FieldDef& f, const CONFIGBLOCK& block) {
 int show(const Args& a, Io& io) {
   if (a.words.size() > 2) return usage(io, SYNOPSIS, "config show takes at most one file");
   std::string file = a.words.size() == 2 ? a.words[1] : "TOV.EXE";
+  FileLock lock;
+  if (!lockForCommand(lock, file, LockMode::Shared, io)) return REFUSED;
   CONFIGBLOCK block{};
   if (!loadBlock(file, false, block, io)) return REFUSED;
   std::vector<Named> all = allFields();
@@ -208,6 +211,9 @@ int set(const std::vector<std::string>& argv, Io& io) {
     }
   }
   if (assignments.empty()) return usage(io, SYNOPSIS, "config set needs NAME=VALUE");
+  // Held from the read to the write, so no other program's change falls between them.
+  FileLock lock;
+  if (!lockForCommand(lock, file, LockMode::Exclusive, io)) return REFUSED;
   CONFIGBLOCK block{};
   if (!loadBlock(file, true, block, io)) return REFUSED;
   CONFIGBLOCK changed = block;

@@ -3,6 +3,7 @@
 #include <iomanip>
 
 #include "cli.h"
+#include "core/filelock.h"
 #include "core/texts.h"
 #include "drivers/catalog.h"
 #include "drivers/install.h"
@@ -20,16 +21,18 @@ constexpr const char* SYNOPSIS =
     "tovtool drivers list KIND [--json] | install KIND NAME\n"
     "       KIND: display, printer or scanner";
 
-// TOV.RES and the kind's catalog, open for the length of one command.
+// TOV.RES, locked as the command reads or changes it, and the kind's catalog, open for the
+// length of one command.
 class OpenCatalog {
  public:
-  OpenCatalog(const DriverKind& kind, Io& io) {
+  OpenCatalog(const DriverKind& kind, LockMode mode, Io& io) {
     resetRun();
-    RESOURCEFH = OPENRF("TOV.RES");
-    if (RESOURCEFH <= 0) {
-      refuse(io, "TOV.RES", whyNotOpen("TOV.RES"));
+    OpenResourceFile res(RESOURCEFILE, mode, io);
+    if (!res.ok()) {
+      res.refuse(io);
       return;
     }
+    RESOURCEFH = res.release();
     openCatalog(kind);
     if (*kind.catalogHandle <= 0) {
       refuse(io, kind.catalogFile, whyNotOpen(kind.catalogFile));
@@ -47,9 +50,12 @@ class OpenCatalog {
 std::string shownName(const CATALOGENTRY& e) { return cp437ToUtf8(e.name); }
 
 int list(const DriverKind& kind, const Args& a, Io& io) {
-  OpenCatalog open(kind, io);
+  OpenCatalog open(kind, LockMode::Shared, io);
   if (!open.ok()) return REFUSED;
   std::span<const CATALOGENTRY> entries = catalogList(kind);
+  std::string name;
+  if (installedName(kind, name) == Found::Unreadable)
+    return refuse(io, RESOURCEFILE, "the installed driver cannot be read");
   std::size_t installed = findInstalled(kind);
   if (a.json) {
     io.out << "[";
@@ -74,10 +80,15 @@ int install(const DriverKind& kind, const std::string& name, Io& io) {
   std::string wanted;
   if (!utf8ToCp437(name, wanted)) return refuse(io, kind.catalogFile, "no driver named " + name);
   // Installing a display driver also switches the block to Super VGA, so TOV.EXE must be
-  // fit to take it before TOV.RES is touched.
+  // fit to take it before TOV.RES is touched. TOV.RES changes first: cut off between the
+  // two, the application finds the new driver and its old display type, which it runs
+  // with; the other way round it would look for a Super VGA driver that is not there.
   CONFIGBLOCK block{};
-  if (kind.setsDisplayType && !loadBlock("TOV.EXE", true, block, io)) return REFUSED;
-  OpenCatalog open(kind, io);
+  FileLock exeLock;
+  if (kind.setsDisplayType && (!lockForCommand(exeLock, "TOV.EXE", LockMode::Exclusive, io) ||
+                               !loadBlock("TOV.EXE", true, block, io)))
+    return REFUSED;
+  OpenCatalog open(kind, LockMode::Exclusive, io);
   if (!open.ok()) return REFUSED;
   std::span<const CATALOGENTRY> entries = catalogList(kind);
   std::size_t chosen = entries.size();
@@ -86,10 +97,12 @@ int install(const DriverKind& kind, const std::string& name, Io& io) {
   if (chosen == entries.size()) return refuse(io, kind.catalogFile, "no driver named " + name);
 
   THECONFIG = block;
-  std::optional<int> message = installChoice(kind, chosen);
+  std::string why;
+  std::optional<int> message = installChoice(kind, chosen, &why);
   if (message) {
     std::string text = slotText(*message);
-    return refuse(io, "TOV.RES", text.substr(text.find_first_not_of(' ')));
+    return refuse(io, RESOURCEFILE,
+                  text.substr(text.find_first_not_of(' ')) + ": " + why + "; nothing changed");
   }
   if (kind.setsDisplayType && chosen != 0 && !saveBlock("TOV.EXE", THECONFIG, io)) return REFUSED;
   return DONE;

@@ -1,6 +1,7 @@
 // tovtool res: look inside resource files and change them as the installer does.
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <iterator>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "cli.h"
 #include "core/heap.h"
 #include "driver_info.h"
+#include "resfile/changes.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
 #include "resources.h"
@@ -44,8 +46,8 @@ std::vector<uint8_t> readData(int handle, uint16_t size, bool& complete) {
 int list(const Args& a, Io& io) {
   if (a.words.size() != 2) return usage(io, SYNOPSIS, "res list takes one FILE");
   const std::string& file = a.words[1];
-  OpenResourceFile rf(file);
-  if (!rf.ok()) return refuse(io, file, rf.why());
+  OpenResourceFile rf(file, LockMode::Shared, io);
+  if (!rf.ok()) return rf.refuse(io);
   std::vector<Listed> items;
   int walked = GETALLRF(rf.handle(), [&](RFENTRY* e, int h, uint16_t index) {
     Listed item{index, std::string(e->type, 4), e->number, e->size, DTELL(h) - RFENTRYSIZE, {}};
@@ -92,9 +94,9 @@ int list(const Args& a, Io& io) {
 int check(const Args& a, Io& io) {
   if (a.words.size() != 2) return usage(io, SYNOPSIS, "res check takes one FILE");
   const std::string& file = a.words[1];
-  OpenResourceFile rf(file);
+  OpenResourceFile rf(file, LockMode::Shared, io);
   if (!rf.ok()) {
-    io.out << file << ": offset 0: " << rf.why() << "\n";
+    if (!rf.why().empty()) io.out << file << ": offset 0: " << rf.why() << "\n";
     return REFUSED;
   }
   int h = rf.handle();
@@ -151,34 +153,42 @@ bool typeAndNumber(const Args& a, std::string& type, uint32_t& number, Io& io, i
   return true;
 }
 
-// Runs `act` on the first resource of the TYPE and NUMBER given as words 2 and 3 of FILE.
+// Runs `act` on the first resource of the TYPE and NUMBER given as words 2 and 3 of FILE,
+// with FILE locked as `mode` says.
 template <class Act>
-int withResource(const Args& a, Io& io, Act act) {
+int withResource(const Args& a, LockMode mode, Io& io, Act act) {
   std::string type;
   uint32_t number = 0;
   int status = DONE;
   if (!typeAndNumber(a, type, number, io, status)) return status;
   const std::string& file = a.words[1];
-  OpenResourceFile rf(file);
-  if (!rf.ok()) return refuse(io, file, rf.why());
+  OpenResourceFile rf(file, mode, io);
+  if (!rf.ok()) return rf.refuse(io);
   RFENTRY entry{};
-  if (!GETRF(rf.handle(), type.c_str(), number, &entry))
+  Found found = findRF(rf.handle(), type.c_str(), number, &entry);
+  if (found == Found::Unreadable) return refuse(io, file, "cannot be read to its last resource");
+  if (found == Found::No)
     return refuse(io, file, "no " + printableType(type) + " resource numbered " + a.words[3]);
   return act(rf.handle(), entry);
+}
+
+// Runs `change` on a copy of FILE that takes its place only when the change succeeded.
+int changeFile(const std::string& file, int handle, const std::function<bool(int)>& change,
+               const std::string& failure, Io& io) {
+  std::string why;
+  if (changeRF(file.c_str(), handle, change, &why)) return DONE;
+  return refuse(io, file, (why.empty() ? failure : why) + "; nothing changed");
 }
 
 int extract(const Args& a, Io& io) {
   if (a.words.size() != 4 || !a.output)
     return usage(io, SYNOPSIS, "res extract FILE TYPE NUMBER -o OUT");
-  return withResource(a, io, [&](int handle, const RFENTRY& entry) {
+  return withResource(a, LockMode::Shared, io, [&](int handle, const RFENTRY& entry) {
     bool complete = false;
     std::vector<uint8_t> data = readData(handle, entry.size, complete);
     if (!complete) return refuse(io, a.words[1], "the resource's data is cut short");
-    std::ofstream out(*a.output, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-    out.close();
-    if (!out) return refuse(io, *a.output, "cannot write");
-    return DONE;
+    std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    return writeOutput(*a.output, bytes, io) ? DONE : REFUSED;
   });
 }
 
@@ -195,22 +205,25 @@ int add(const Args& a, Io& io) {
   std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (data.size() > 0xFFFF) return refuse(io, dataFile, "larger than 65535 bytes");
   if (number == 0xFFFFFFFF) return refuse(io, file, "the number 0xFFFFFFFF cannot be stored");
-  OpenResourceFile rf(file);
-  if (!rf.ok()) return refuse(io, file, rf.why());
+  OpenResourceFile rf(file, LockMode::Exclusive, io);
+  if (!rf.ok()) return rf.refuse(io);
   RFHEADER header{};
   if (GETINFORF(&header, rf.handle()) && header.count == 0xFFFF)
     return refuse(io, file, "the file already holds 65535 resources");
-  if (!ADDRF(rf.handle(), type.c_str(), number, uint16_t(data.size()), data.data()))
-    return refuse(io, file, "the resource could not be written");
-  return DONE;
+  return changeFile(
+      file, rf.handle(),
+      [&](int copy) {
+        return ADDRF(copy, type.c_str(), number, uint16_t(data.size()), data.data()) == 1;
+      },
+      "the resource could not be written", io);
 }
 
 int remove(const Args& a, Io& io) {
   if (a.words.size() != 4) return usage(io, SYNOPSIS, "res remove FILE TYPE NUMBER");
-  return withResource(a, io, [&](int handle, const RFENTRY& entry) {
-    if (!REMOVERESRF(handle, &entry))
-      return refuse(io, a.words[1], "the resource could not be removed");
-    return DONE;
+  return withResource(a, LockMode::Exclusive, io, [&](int handle, const RFENTRY& entry) {
+    return changeFile(
+        a.words[1], handle, [&](int copy) { return REMOVERESRF(copy, &entry) == 1; },
+        "the resource could not be removed", io);
   });
 }
 

@@ -1,8 +1,5 @@
 // tovtool texts: the installer's texts as a gettext template, and translations back into
 // the TEXT resources of TOVINSTL.RES.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -10,7 +7,9 @@
 #include "cli.h"
 #include "core/texts.h"
 #include "po.h"
+#include "resfile/changes.h"
 #include "resfile/resfile.h"
+#include "resources.h"
 #include "screen/cp437.h"
 
 namespace tov::tool {
@@ -54,11 +53,7 @@ int exportTemplate(const Args& a, Io& io) {
     io.out << pot.str();
     return DONE;
   }
-  std::ofstream out(*a.output, std::ios::trunc);
-  out << pot.str();
-  out.close();
-  if (!out) return refuse(io, *a.output, "cannot write");
-  return DONE;
+  return writeOutput(*a.output, pot.str(), io) ? DONE : REFUSED;
 }
 
 struct Translation {
@@ -99,15 +94,6 @@ bool accept(const PoEntry& e, const std::string& file, Io& io, std::vector<Trans
   return true;
 }
 
-// A new, empty resource file: the header with a count of 0.
-bool createResourceFile(const std::string& name) {
-  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  uint8_t header[RFHEADERSIZE] = {'M', 'E', 'R', 'O', 'R', 'S', 'R', 'C'};
-  bool ok = write(fd, header, sizeof header) == ssize_t(sizeof header);
-  return close(fd) == 0 && ok;
-}
-
 int build(const Args& a, Io& io) {
   if (a.words.size() != 2 || !a.output)
     return usage(io, SYNOPSIS, "texts build LANG.po -o TOVINSTL.RES");
@@ -130,18 +116,29 @@ int build(const Args& a, Io& io) {
   }
   if (!ok) return REFUSED;
 
+  // The texts file is made whole beside the old one and takes its place at the end.
   const std::string& target = *a.output;
-  if (!createResourceFile(target)) return refuse(io, target, "cannot create");
-  int h = OPENRF(target.c_str());
-  if (h <= 0) return refuse(io, target, "cannot open what was just written");
-  for (const Translation& t : translations) {
-    std::string data = t.text + '\0';
-    if (!ADDRF(h, "TEXT", uint32_t(t.number), uint16_t(data.size()), data.data())) {
-      CLOSERF(h);
-      return refuse(io, target, "cannot write text " + std::to_string(t.number));
-    }
+  FileLock lock;
+  if (!lockForCommand(lock, target, LockMode::Exclusive, io)) return REFUSED;
+  std::string why;
+  int failedText = -1;
+  bool built = createRF(
+      target.c_str(),
+      [&](int h) {
+        for (const Translation& t : translations) {
+          std::string data = t.text + '\0';
+          if (!ADDRF(h, "TEXT", uint32_t(t.number), uint16_t(data.size()), data.data())) {
+            failedText = t.number;
+            return false;
+          }
+        }
+        return true;
+      },
+      &why);
+  if (!built) {
+    if (why.empty()) why = "cannot write text " + std::to_string(failedText);
+    return refuse(io, target, why + "; nothing written");
   }
-  if (CLOSERF(h) != 0) return refuse(io, target, "cannot close");
   io.out << target << ": " << translations.size() << " texts\n";
   return DONE;
 }

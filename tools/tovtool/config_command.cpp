@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "executable.h"
 #include "pages/fieldvalues.h"
+#include "resources.h"
 #include "screen/cp437.h"
 #include "settings.h"
 #include "streams.h"
@@ -39,6 +40,8 @@ int configShow(const Invocation& call, Io& io) {
     for (const Setting& s : settings()) chosen.push_back(&s);
 
   std::string file = call.valueOr("--exe", "TOV.EXE");
+  FileLock lock;
+  if (!lockForCommand(lock, file, LockMode::Shared, io)) return REFUSED;
   CONFIGBLOCK block{};
   if (!loadBlock(file, false, block, io)) return REFUSED;
   if (!call.json()) {
@@ -70,6 +73,9 @@ int configSet(const Invocation& call, Io& io) {
     changes.emplace_back(s->field, a.substr(eq + 1));
   }
   std::string file = call.valueOr("--exe", "TOV.EXE");
+  // Held from the read to the write, so no other program's change falls between them.
+  FileLock lock;
+  if (!lockForCommand(lock, file, LockMode::Exclusive, io)) return REFUSED;
   CONFIGBLOCK block{};
   if (!loadBlock(file, true, block, io)) return REFUSED;
   CONFIGBLOCK changed = block;

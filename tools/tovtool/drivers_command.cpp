@@ -5,6 +5,7 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "core/filelock.h"
 #include "core/texts.h"
 #include "drivers/catalog.h"
 #include "drivers/install.h"
@@ -36,8 +37,8 @@ const DriverKind* kindOf(const Invocation& call, Io& io, int& status) {
   return kind;
 }
 
-// TOV.RES and the kind's catalog, open for the length of one command, under the names the
-// options give them.
+// TOV.RES, locked as the command reads or changes it, and the kind's catalog, open for the
+// length of one command, under the names the options give them.
 class OpenCatalog {
  public:
   OpenCatalog(const DriverKind& kind, const Invocation& call, bool changesResources, Io& io)
@@ -51,12 +52,12 @@ class OpenCatalog {
       refuse(io, nameOf(resName_), "cannot be changed in place; name a file");
       return;
     }
-    ReadablePath res(resName_, io);
-    RESOURCEFH = OPENRF(res.path().c_str());
-    if (RESOURCEFH <= 0) {
-      refuse(io, nameOf(resName_), whyNotOpen(res.path()));
+    OpenResourceFile res(resName_, changesResources ? LockMode::Exclusive : LockMode::Shared, io);
+    if (!res.ok()) {
+      res.refuse(io);
       return;
     }
+    RESOURCEFH = res.release();
     openCatalog(kind_);
     if (*kind_.catalogHandle <= 0) {
       refuse(io, nameOf(catalogName_),
@@ -107,6 +108,10 @@ int driversList(const Invocation& call, Io& io) {
   OpenCatalog open(*kind, call, false, io);
   if (!open.ok()) return REFUSED;
   std::span<const CATALOGENTRY> entries = catalogList(open.kind());
+  std::string name;
+  if (installedName(open.kind(), name) == Found::Unreadable)
+    return refuse(io, nameOf(call.valueOr("--res", "TOV.RES")),
+                  "the installed driver cannot be read");
   std::size_t installed = findInstalled(open.kind());
   if (call.json()) {
     io.out << "{\"file\": " << jsonString(nameOf(open.catalogName()))
@@ -137,9 +142,14 @@ int driversInstall(const Invocation& call, Io& io) {
   const std::string& typed = call.operands[1];
   std::string exe = call.valueOr("--exe", "TOV.EXE");
   // Installing a display driver also switches the block to Super VGA, so TOV.EXE must be
-  // fit to take it before TOV.RES is touched.
+  // fit to take it before TOV.RES is touched. TOV.RES changes first: cut off between the
+  // two, the application finds the new driver and its old display type, which it runs
+  // with; the other way round it would look for a Super VGA driver that is not there.
   CONFIGBLOCK block{};
-  if (kind->setsDisplayType && !loadBlock(exe, true, block, io)) return REFUSED;
+  FileLock exeLock;
+  if (kind->setsDisplayType &&
+      (!lockForCommand(exeLock, exe, LockMode::Exclusive, io) || !loadBlock(exe, true, block, io)))
+    return REFUSED;
   OpenCatalog open(*kind, call, true, io);
   if (!open.ok()) return REFUSED;
   std::span<const CATALOGENTRY> entries = catalogList(open.kind());
@@ -153,11 +163,13 @@ int driversInstall(const Invocation& call, Io& io) {
     return refuse(io, nameOf(open.catalogName()), noSuchDriver(typed, wanted, entries));
 
   THECONFIG = block;
-  std::optional<int> message = installChoice(open.kind(), chosen);
+  std::string why;
+  std::optional<int> message = installChoice(open.kind(), chosen, &why);
   if (message) {
     std::string text = slotText(*message);
-    return refuse(io, call.valueOr("--res", "TOV.RES"),
-                  cp437ForDisplay(text.substr(text.find_first_not_of(' '))));
+    return refuse(io, nameOf(call.valueOr("--res", "TOV.RES")),
+                  cp437ForDisplay(text.substr(text.find_first_not_of(' '))) +
+                      (why.empty() ? "" : ": " + why) + "; nothing changed");
   }
   if (kind->setsDisplayType && chosen != 0 && !saveBlock(exe, THECONFIG, io)) return REFUSED;
   return DONE;

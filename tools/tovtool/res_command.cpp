@@ -1,10 +1,12 @@
 // tovtool res: look inside resource files and change them as the installer does.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "cli.h"
 #include "commands.h"
 #include "driver_info.h"
+#include "resfile/changes.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
 #include "resources.h"
@@ -96,29 +98,41 @@ bool typeAndNumber(const Invocation& call, std::string& type, uint32_t& number, 
   return true;
 }
 
-// Runs `act` on the first resource of the TYPE and NUMBER given as operands 1 and 2.
+// Runs `act` on the first resource of the TYPE and NUMBER given as operands 1 and 2, with
+// the file locked as `mode` says.
 template <class Act>
-int withResource(const Invocation& call, Io& io, Act act) {
+int withResource(const Invocation& call, LockMode mode, Io& io, Act act) {
   std::string type;
   uint32_t number = 0;
   int status = DONE;
   if (!typeAndNumber(call, type, number, io, status)) return status;
   const std::string& file = call.operands[0];
-  OpenResourceFile rf(file, io);
-  if (!rf.ok()) return refuse(io, nameOf(file), rf.why());
+  OpenResourceFile rf(file, mode, io);
+  if (!rf.ok()) return rf.refuse(io);
   RFENTRY entry{};
-  if (!GETRF(rf.handle(), type.c_str(), number, &entry))
+  Found found = findRF(rf.handle(), type.c_str(), number, &entry);
+  if (found == Found::Unreadable)
+    return refuse(io, nameOf(file), "cannot be read to its last resource");
+  if (found == Found::No)
     return refuse(io, nameOf(file),
                   "no " + cp437ForDisplay(type) + " resource numbered " + shown(call.operands[2]));
   return act(rf.handle(), entry);
+}
+
+// Runs `change` on a copy of FILE that takes its place only when the change succeeded.
+int changeFile(const std::string& file, int handle, const std::function<bool(int)>& change,
+               const std::string& failure, Io& io) {
+  std::string why;
+  if (changeRF(file.c_str(), handle, change, &why)) return DONE;
+  return refuse(io, file, (why.empty() ? failure : why) + "; nothing changed");
 }
 
 }  // namespace
 
 int resList(const Invocation& call, Io& io) {
   const std::string& file = call.operands[0];
-  OpenResourceFile rf(file, io);
-  if (!rf.ok()) return refuse(io, nameOf(file), rf.why());
+  OpenResourceFile rf(file, LockMode::Shared, io);
+  if (!rf.ok()) return rf.refuse(io);
   std::vector<Listed> items;
   int walked = GETALLRF(rf.handle(), [&](RFENTRY* e, int h, uint16_t index) {
     Listed item{index, std::string(e->type, 4), e->number, e->size, DTELL(h) - RFENTRYSIZE, {}};
@@ -141,8 +155,9 @@ int resCheck(const Invocation& call, Io& io) {
   const std::string& file = call.operands[0];
   std::vector<Fault> faults;
   uint16_t count = 0;
-  OpenResourceFile rf(file, io);
+  OpenResourceFile rf(file, LockMode::Shared, io);
   if (!rf.ok()) {
+    if (rf.why().empty()) return REFUSED;  // in use by another program: already told
     faults.push_back({0, rf.why()});
   } else {
     int h = rf.handle();
@@ -196,7 +211,7 @@ int resCheck(const Invocation& call, Io& io) {
 }
 
 int resExtract(const Invocation& call, Io& io) {
-  return withResource(call, io, [&](int handle, const RFENTRY& entry) {
+  return withResource(call, LockMode::Shared, io, [&](int handle, const RFENTRY& entry) {
     bool complete = false;
     std::vector<uint8_t> data = readData(handle, entry.size, complete);
     if (!complete) return refuse(io, nameOf(call.operands[0]), "the resource's data is cut short");
@@ -217,22 +232,25 @@ int resAdd(const Invocation& call, Io& io) {
   if (!readInput(io, dataFile, data)) return REFUSED;
   if (data.size() > 0xFFFF) return refuse(io, nameOf(dataFile), "larger than 65535 bytes");
   if (number == 0xFFFFFFFF) return refuse(io, file, "the number 0xFFFFFFFF cannot be stored");
-  OpenResourceFile rf(file, io);
-  if (!rf.ok()) return refuse(io, file, rf.why());
+  OpenResourceFile rf(file, LockMode::Exclusive, io);
+  if (!rf.ok()) return rf.refuse(io);
   RFHEADER header{};
   if (GETINFORF(&header, rf.handle()) && header.count == 0xFFFF)
     return refuse(io, file, "the file already holds 65535 resources");
-  if (!ADDRF(rf.handle(), type.c_str(), number, uint16_t(data.size()), data.data()))
-    return refuse(io, file, "the resource could not be written");
-  return DONE;
+  return changeFile(
+      file, rf.handle(),
+      [&](int copy) {
+        return ADDRF(copy, type.c_str(), number, uint16_t(data.size()), data.data()) == 1;
+      },
+      "the resource could not be written", io);
 }
 
 int resRemove(const Invocation& call, Io& io) {
   if (!changedInPlace(call.operands[0], io)) return REFUSED;
-  return withResource(call, io, [&](int handle, const RFENTRY& entry) {
-    if (!REMOVERESRF(handle, &entry))
-      return refuse(io, call.operands[0], "the resource could not be removed");
-    return DONE;
+  return withResource(call, LockMode::Exclusive, io, [&](int handle, const RFENTRY& entry) {
+    return changeFile(
+        call.operands[0], handle, [&](int copy) { return REMOVERESRF(copy, &entry) == 1; },
+        "the resource could not be removed", io);
   });
 }
 

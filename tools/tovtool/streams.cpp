@@ -9,6 +9,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "resources.h"
+
 namespace tov::tool {
 namespace {
 
@@ -84,16 +86,7 @@ bool writeOutput(Io& io, const std::string& name, std::string_view bytes, bool b
   struct stat info {};
   if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     return refuse(io, name, "not a regular file"), false;
-  int fd =
-      ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-  if (fd < 0)
-    return refuse(io, name, std::string("cannot be written: ") + std::strerror(errno)), false;
-  bool ok = writeAll(fd, bytes);
-  int error = errno;
-  if (::close(fd) != 0 && ok) ok = false, error = errno;
-  if (!ok)
-    return refuse(io, name, std::string("cannot be written: ") + std::strerror(error)), false;
-  return true;
+  return replaceWholeFile(name, bytes, io);
 }
 
 ScratchFile::ScratchFile() { fd_ = ::memfd_create("tovtool", MFD_CLOEXEC); }

@@ -234,8 +234,8 @@ int textsImport(const Invocation& call, Io& io) {
           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@.-") !=
       std::string::npos)
     return usage(io, call, "--language takes a code such as fr or pt_BR: " + shown(language));
-  OpenResourceFile rf(file, io);
-  if (!rf.ok()) return refuse(io, nameOf(file), rf.why());
+  OpenResourceFile rf(file, LockMode::Shared, io);
+  if (!rf.ok()) return rf.refuse(io);
   // What a build of the catalog would not give back is said, one line each, and left out.
   auto warn = [&](const std::string& what) {
     io.err << "tovtool: " << shown(nameOf(file)) << ": " << what << "\n";

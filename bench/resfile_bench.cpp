@@ -2,9 +2,13 @@
 // the same job, measured side by side in one run:
 //   - walking a 10,000-resource catalog with GETALLRF, and finding its last resource with
 //     GETRF, against reading the same 10-byte entries with one pread each;
+//   - loading display-driver catalogs of 1,000, 10,000 and 65,535 drivers, as the installer
+//     does at start-up, against one read of the whole file;
 //   - removing a 100-byte resource from the front of a 64 MiB file, against moving the
 //     same bytes with 1 MiB pread/pwrite and against copy_file_range into another file;
-//     moving them one resource-length chunk at a time is shown for scale.
+//     moving them one resource-length chunk at a time is shown for scale;
+//   - installing a display driver into a 64 MiB TOV.RES, all or nothing on a synced copy,
+//     against copying the file with copy_file_range (alone, and synced to disk).
 // Each figure is the best of several repetitions. Everything lives in a temporary
 // directory that is removed at the end.
 #include <fcntl.h>
@@ -21,8 +25,12 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "drivers/catalog.h"
+#include "drivers/install.h"
 #include "fixtures.h"
 #include "resfile/resfile.h"
+#include "run/run.h"
+#include "scratch.h"
 
 namespace {
 
@@ -35,6 +43,7 @@ constexpr int CATALOGSIZE = 10000;
 constexpr std::size_t BIGFILE = 64u << 20;
 constexpr std::size_t SMALL = 100;
 constexpr std::size_t MIB = 1u << 20;
+constexpr std::size_t DRIVERSIZE = 600;
 
 class ScratchDir {
  public:
@@ -65,6 +74,22 @@ std::vector<double> race(const std::vector<std::function<void()>>& contenders,
     for (std::size_t i = 0; i < contenders.size(); ++i) {
       if (beforeEach) beforeEach();
       fastest[i] = std::min(fastest[i], seconds(contenders[i]));
+    }
+  }
+  return fastest;
+}
+
+// The same, with work before each timing that is not timed.
+struct Contender {
+  std::function<void()> prepare;
+  std::function<void()> work;
+};
+std::vector<double> race(const std::vector<Contender>& contenders) {
+  std::vector<double> fastest(contenders.size(), 1e30);
+  for (int round = 0; round < REPEATS; ++round) {
+    for (std::size_t i = 0; i < contenders.size(); ++i) {
+      if (contenders[i].prepare) contenders[i].prepare();
+      fastest[i] = std::min(fastest[i], seconds(contenders[i].work));
     }
   }
   return fastest;
@@ -220,13 +245,118 @@ void benchRemoval(const std::filesystem::path& dir) {
               chunked / readWrite);
 }
 
+// Loading a catalog of display drivers of the size most have, against reading the whole
+// file at once. Growth is shown per driver, so a constant column means linear growth.
+void benchCatalogLoad(const std::filesystem::path& dir) {
+  std::printf("loading a display-driver catalog (%zu-byte drivers)\n", DRIVERSIZE);
+  std::printf("  drivers   file MiB   one read    load         per driver\n");
+  tov::fixtures::InDirectory here(dir);
+  for (std::size_t drivers : {std::size_t(1000), std::size_t(10000), std::size_t(65535)}) {
+    std::vector<Resource> resources;
+    resources.reserve(drivers);
+    for (uint32_t i = 0; i < drivers; ++i)
+      resources.push_back(
+          {"GRAF", i,
+           tov::fixtures::displayDriver("Driver " + std::to_string(i), DRIVERSIZE, uint8_t(i))});
+    Bytes file = tov::fixtures::makeResourceFile(resources);
+    resources.clear();
+    tov::fixtures::writeFile(dir / "TOVDRV.RES", file);
+    std::size_t listed = 0;
+    Bytes all(file.size());  // the reader's memory is ready, as the loader's heap is
+    std::vector<double> t = race({
+        [&] {
+          int fd = open("TOVDRV.RES", O_RDONLY | O_CLOEXEC);
+          check(read(fd, all.data(), all.size()) == ssize_t(all.size()), "one read");
+          close(fd);
+        },
+        [&] {
+          tov::resetRun();
+          tov::openCatalog(tov::DISPLAYDRIVERS);
+          listed = tov::catalogList(tov::DISPLAYDRIVERS).size();
+          tov::resetRun();
+        },
+    });
+    check(listed == drivers + 1, "listing every driver");
+    std::printf("  %7zu  %9.1f  %8.3f ms %8.3f ms %5.2fx  %6.3f us\n", drivers,
+                double(file.size()) / double(MIB), t[0] * 1e3, t[1] * 1e3, t[1] / t[0],
+                t[1] / double(drivers) * 1e6);
+  }
+}
+
+// TOV.RES of 64 MiB: the application's large resources, and the installed display driver
+// either behind them (where every installation puts it) or in front of them (the whole
+// file moves when it goes).
+Bytes largeResourceFile(bool driverFirst, const Bytes& driver) {
+  std::vector<Resource> resources;
+  if (driverFirst) resources.push_back({"GRAF", 255, driver});
+  std::size_t length = tov::RFHEADERSIZE + driver.size() + tov::RFENTRYSIZE;
+  for (uint32_t i = 1000; length < BIGFILE; ++i) {
+    std::size_t size = std::min<std::size_t>(60000, BIGFILE - length - tov::RFENTRYSIZE);
+    resources.push_back({"DATA", i, filler(size, i)});
+    length += size + tov::RFENTRYSIZE;
+  }
+  if (!driverFirst) resources.push_back({"GRAF", 255, driver});
+  return tov::fixtures::makeResourceFile(resources);
+}
+
+void copyWhole(const char* from, const char* to, bool synced) {
+  int in = open(from, O_RDONLY | O_CLOEXEC);
+  int out = open(to, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  check(in >= 0 && out >= 0, "opening for the copy");
+  copyRange(in, out, 0, lseek(in, 0, SEEK_END));
+  if (synced) check(fsync(out) == 0, "fsync");
+  close(in);
+  close(out);
+}
+
+void benchInstall(const std::filesystem::path& dir) {
+  tov::fixtures::InDirectory here(dir);
+  const Bytes driverA = tov::fixtures::displayDriver("Bench One", 20000, 1);
+  const Bytes driverB = tov::fixtures::displayDriver("Bench Two", 20000, 2);
+  tov::fixtures::writeFile(
+      "TOVDRV.RES", tov::fixtures::makeResourceFile({{"GRAF", 1, driverA}, {"GRAF", 2, driverB}}));
+  tov::fixtures::writeFile("BEHIND.RES", largeResourceFile(false, driverA));
+  tov::fixtures::writeFile("INFRONT.RES", largeResourceFile(true, driverA));
+  // Each timed installation starts from the same file, made and synced beforehand.
+  auto fresh = [](const char* layout) {
+    return [layout] {
+      tov::resetRun();
+      copyWhole(layout, "TOV.RES", true);
+      tov::RESOURCEFH = tov::OPENRF("TOV.RES");
+      tov::openCatalog(tov::DISPLAYDRIVERS);
+      check(tov::RESOURCEFH > 0 && tov::catalogList(tov::DISPLAYDRIVERS).size() == 3, "opening");
+    };
+  };
+  auto install = [] {
+    check(!tov::installChoice(tov::DISPLAYDRIVERS, 2).has_value(), "installation");
+  };
+  auto clean = [] { unlink("COPY.RES"); };
+  std::vector<double> t = race({
+      {clean, [] { copyWhole("BEHIND.RES", "COPY.RES", false); }},
+      {clean, [] { copyWhole("BEHIND.RES", "COPY.RES", true); }},
+      {fresh("BEHIND.RES"), install},
+      {fresh("INFRONT.RES"), install},
+  });
+  tov::resetRun();
+  double copy = t[0], synced = t[1], behind = t[2], front = t[3];
+  std::printf("installing a 20000-byte display driver into a 64 MiB TOV.RES\n");
+  std::printf("  copy_file_range of the file %8.3f ms  (baseline)\n", copy * 1e3);
+  std::printf("  the same, synced to disk    %8.3f ms  %5.2fx\n", synced * 1e3, synced / copy);
+  std::printf("  old driver last             %8.3f ms  %5.2fx  (%.2fx the synced copy)\n",
+              behind * 1e3, behind / copy, behind / synced);
+  std::printf("  old driver first            %8.3f ms  %5.2fx  (%.2fx the synced copy)\n",
+              front * 1e3, front / copy, front / synced);
+}
+
 }  // namespace
 
 int main() {
   try {
     ScratchDir dir;
     benchCatalog(dir.path);
+    benchCatalogLoad(dir.path);
     benchRemoval(dir.path);
+    benchInstall(dir.path);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "resfile bench: %s\n", e.what());
     return 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: formatting and lint, warnings-as-errors Debug and Release builds
-# and their tests (end-to-end ones in tmux included), a short run of each fuzz target, then the
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# and their tests (end-to-end ones in tmux included), the Debian package under lintian, a short
+# run of each fuzz target, then the tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -20,6 +21,11 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTOV_WERROR=ON >/dev/nul
 cmake --build build-release -j"$jobs"
 ctest --test-dir build-release --output-on-failure -j"$jobs"
 
+echo "== Debian package and lintian"
+(cd build-release && cpack -G DEB >/dev/null)
+lintian --fail-on error,warning build-release/tovinstl_*.deb
+echo "lintian: no errors, no warnings"
+
 echo "== build under ASan and UBSan"
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DTOV_WERROR=ON -DTOV_SANITIZE=ON >/dev/null
 cmake --build build-san -j"$jobs"
@@ -35,7 +41,7 @@ if [ -d fuzz ]; then
     mkdir -p "$corpus"
     seeds="fuzz/seeds/${name#fuzz_}"
     [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
-    "$target" -max_total_time="${FUZZ_SECONDS:-30}" -rss_limit_mb=2048 "$corpus" >"build-fuzz/$name.log" 2>&1 ||
+    "$target" -max_total_time="${FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -max_len=131072 "$corpus" >"build-fuzz/$name.log" 2>&1 ||
       { tail -50 "build-fuzz/$name.log"; exit 1; }
     echo "$name: $(grep -c . "build-fuzz/$name.log") log lines, no crash"
   done

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* HELP =
-    "Usage: tovinstl\n"
+    "Usage: tovinstl [--help | --version]\n"
     "Run in the directory that holds TOV.EXE: edits its configuration block and installs\n"
     "display, printer and scanner drivers into TOV.RES from TOVDRV.RES, TOVPDR.RES and\n"
     "TOVSCN.RES. Keys: F1-F5 open the pages, F10 saves, F9 abandons.\n"
@@ -21,9 +21,10 @@ constexpr const char* HELP =
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The installer takes no arguments; only these two are answered, others are ignored.
+  // The installer takes no arguments; only these two are answered, anything else is a
+  // usage error before any file or the terminal is touched.
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(HELP, stdout);
       return 0;
     }
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
       std::puts("tovinstl 7.0");
       return 0;
     }
+    std::fprintf(stderr, "tovinstl: unknown argument '%s'; it takes none\n", argv[i]);
+    std::fputs(HELP, stderr);
+    return 2;
   }
   std::setlocale(LC_ALL, "");
   if (!tov::terminalAvailable()) {

@@ -9,6 +9,7 @@
 #include "drivers/catalog.h"
 #include "drivers/heap_buffer.h"
 #include "drivers/names.h"
+#include "resfile/changes.h"
 
 namespace tov {
 namespace {
@@ -20,61 +21,82 @@ constexpr std::size_t largestIdentify() {
   return largest;
 }
 
-}  // namespace
-
-std::optional<RFENTRY> installedEntry(const DriverKind& kind) {
-  RFENTRY entry{};
-  int found = kind.installedAt == InstalledAt::Numbered
-                  ? GETRF(RESOURCEFH, kind.type.data(), kind.installedNumber, &entry)
-                  : GETNUMBEREDRF(RESOURCEFH, kind.type.data(), 0, &entry);
-  if (!found) return std::nullopt;
-  return entry;
+std::optional<int> failure(int message, std::string* why, const std::string& what) {
+  if (why != nullptr) *why = what;
+  return message;
 }
 
-std::optional<std::string> installedName(const DriverKind& kind) {
-  std::optional<RFENTRY> entry = installedEntry(kind);
-  if (!entry || entry->size < kind.identifyBytes()) return std::nullopt;
+}  // namespace
+
+Found installedEntry(const DriverKind& kind, int handle, RFENTRY& entry) {
+  return kind.installedAt == InstalledAt::Numbered
+             ? findRF(handle, kind.type.data(), kind.installedNumber, &entry)
+             : findNumberedRF(handle, kind.type.data(), 0, &entry);
+}
+
+Found installedName(const DriverKind& kind, std::string& name) {
+  RFENTRY entry{};
+  Found found = installedEntry(kind, RESOURCEFH, entry);
+  if (found != Found::Yes) return found;
+  if (entry.size < kind.identifyBytes()) return Found::No;
   // The installed driver's signature is not checked: whatever sits there is its name.
   std::array<uint8_t, SIGNATURESIZE> signature{};
-  if (!GETDATARF(signature.data(), RESOURCEFH, uint16_t(SIGNATURESIZE))) return std::nullopt;
+  if (!GETDATARF(signature.data(), RESOURCEFH, uint16_t(SIGNATURESIZE))) return Found::Unreadable;
   std::array<uint8_t, largestIdentify()> head{};
   uint16_t rest = uint16_t(kind.identifyBytes() - SIGNATURESIZE);
-  if (!GETDATARF(head.data(), RESOURCEFH, rest)) return std::nullopt;
-  return nameInField({head.data() + (kind.nameOffset - SIGNATURESIZE), kind.nameField});
+  if (!GETDATARF(head.data(), RESOURCEFH, rest)) return Found::Unreadable;
+  name = nameInField({head.data() + (kind.nameOffset - SIGNATURESIZE), kind.nameField});
+  return Found::Yes;
 }
 
 uint16_t findInstalled(const DriverKind& kind) {
-  std::optional<std::string> name = installedName(kind);
-  if (!name) return 0;
+  std::string name;
+  if (installedName(kind, name) != Found::Yes) return 0;
   std::span<const CATALOGENTRY> list = catalogList(kind);
   for (std::size_t i = 0; i < list.size(); ++i)
-    if (sameName(*name, list[i].name)) return uint16_t(i);
+    if (sameName(name, list[i].name)) return uint16_t(i);
   return 0;
 }
 
-std::optional<int> installChoice(const DriverKind& kind, std::size_t selection) {
+std::optional<int> installChoice(const DriverKind& kind, std::size_t selection, std::string* why) {
   std::span<const CATALOGENTRY> list = catalogList(kind);
-  if (selection >= list.size()) return IMSG23;
-  std::optional<RFENTRY> old = installedEntry(kind);
+  if (selection >= list.size()) return failure(IMSG23, why, "no such catalog entry");
 
-  // A removal that fails would otherwise pass for success, or leave the old driver in
-  // front of the new one where it would still be the one in use.
-  if (selection == 0) {
-    if (old && !REMOVERESRF(RESOURCEFH, &*old)) return IMSG20;
-    return std::nullopt;
+  RFENTRY wanted{};
+  HeapBuffer data;
+  if (selection != 0) {
+    int catalog = *kind.catalogHandle;
+    Found inCatalog = findRF(catalog, kind.type.data(), list[selection].number, &wanted);
+    if (inCatalog == Found::No)
+      return failure(IMSG23, why, std::string(kind.catalogFile) + " no longer holds the driver");
+    if (inCatalog == Found::Unreadable)
+      return failure(IMSG21, why, std::string(kind.catalogFile) + " cannot be read");
+    data = heapBuffer(wanted.size);
+    if (!data) return failure(IMSG22, why, "no memory for the driver");
+    if (!GETDATARF(data.get(), catalog, wanted.size))
+      return failure(IMSG21, why, std::string(kind.catalogFile) + " cannot be read");
   }
 
-  int catalog = *kind.catalogHandle;
-  RFENTRY wanted{};
-  if (!GETRF(catalog, kind.type.data(), list[selection].number, &wanted)) return IMSG23;
-  HeapBuffer data = heapBuffer(wanted.size);
-  if (!data) return IMSG22;
-  if (!GETDATARF(data.get(), catalog, wanted.size)) return IMSG21;
+  RFENTRY old{};
+  Found installed = installedEntry(kind, RESOURCEFH, old);
+  if (installed == Found::Unreadable)
+    return failure(IMSG20, why, std::string(RESOURCEFILE) + " cannot be read");
+  if (installed == Found::No && selection == 0) return std::nullopt;  // nothing to remove
 
-  if (old && !REMOVERESRF(RESOURCEFH, &*old)) return IMSG20;
-  if (!ADDRF(RESOURCEFH, kind.type.data(), kind.installedNumber, wanted.size, data.get()))
-    return IMSG20;
-  if (kind.setsDisplayType) setConfigWord(cfg::DISPLAYTYPE, SUPERVGA);
+  // The copy is byte for byte the file the look-up just read (the run holds its lock), so
+  // the old driver is named by the same entry there.
+  std::string what;
+  bool changed = changeRF(
+      RESOURCEFILE, RESOURCEFH,
+      [&](int copy) {
+        if (installed == Found::Yes && !REMOVERESRF(copy, &old)) return false;
+        return selection == 0 ||
+               ADDRF(copy, kind.type.data(), kind.installedNumber, wanted.size, data.get()) == 1;
+      },
+      &what);
+  if (!changed)
+    return failure(IMSG20, why, what.empty() ? "the resource operation failed on the copy" : what);
+  if (kind.setsDisplayType && selection != 0) setConfigWord(cfg::DISPLAYTYPE, SUPERVGA);
   return std::nullopt;
 }
 

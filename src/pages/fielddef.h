@@ -44,7 +44,8 @@ enum class NumberShow { Signed, Unsigned };
 
 struct Choice {
   int16_t value;
-  const char* text;  // shown as it stands, spaces included
+  const char* text;       // shown as it stands, spaces included
+  const char* name = "";  // stable machine name for scripts, unique within its field
 };
 
 struct FieldDef {

@@ -7,34 +7,40 @@ namespace tov {
 namespace {
 
 // Value texts, printed exactly as they stand.
-constexpr Choice MEMORYTYPES[] = {{1, " VIRTUAL             "},
-                                  {2, " EXTENDED            "},
-                                  {3, " EXPANDED            "},
-                                  {4, " EXTENDED OR VIRTUAL "},
-                                  {5, " EXPANDED OR VIRTUAL "}};
+constexpr Choice MEMORYTYPES[] = {{1, " VIRTUAL             ", "virtual"},
+                                  {2, " EXTENDED            ", "extended"},
+                                  {3, " EXPANDED            ", "expanded"},
+                                  {4, " EXTENDED OR VIRTUAL ", "extended-or-virtual"},
+                                  {5, " EXPANDED OR VIRTUAL ", "expanded-or-virtual"}};
 // Listed in the order Enter steps through them.
-constexpr Choice DISPLAYTYPES[] = {{0, " AUTODETECT         "}, {1, " CGA                "},
-                                   {3, " EGA                "}, {2, " VGA                "},
-                                   {7, " HERCULES           "}, {255, " SUPER VGA & OTHERS "}};
-constexpr Choice PRINTERPORTS[] = {{0, " LPT1 "}, {1, " LPT2 "}, {2, " LPT3 "}};
-constexpr Choice PRINTDITHERS[] = {{0, " BAYER                "}, {1, " FLOYD UNIDIRECTIONAL "},
-                                   {2, " FLOYD BIDIRECTIONAL  "}, {3, " BURKES UNIDIRECTIONAL"},
-                                   {4, " BURKES BIDIRECTIONAL "}, {5, " STUCKI UNIDIRECTIONAL"},
-                                   {6, " STUCKI BIDIRECTIONAL "}};
-constexpr Choice ORIENTATIONS[] = {{0, " LANDSCAPE"}, {1, " PORTRAIT "}};
+constexpr Choice DISPLAYTYPES[] = {
+    {0, " AUTODETECT         ", "autodetect"}, {1, " CGA                ", "cga"},
+    {3, " EGA                ", "ega"},        {2, " VGA                ", "vga"},
+    {7, " HERCULES           ", "hercules"},   {255, " SUPER VGA & OTHERS ", "super-vga"}};
+constexpr Choice PRINTERPORTS[] = {
+    {0, " LPT1 ", "lpt1"}, {1, " LPT2 ", "lpt2"}, {2, " LPT3 ", "lpt3"}};
+constexpr Choice PRINTDITHERS[] = {{0, " BAYER                ", "bayer"},
+                                   {1, " FLOYD UNIDIRECTIONAL ", "floyd-unidirectional"},
+                                   {2, " FLOYD BIDIRECTIONAL  ", "floyd-bidirectional"},
+                                   {3, " BURKES UNIDIRECTIONAL", "burkes-unidirectional"},
+                                   {4, " BURKES BIDIRECTIONAL ", "burkes-bidirectional"},
+                                   {5, " STUCKI UNIDIRECTIONAL", "stucki-unidirectional"},
+                                   {6, " STUCKI BIDIRECTIONAL ", "stucki-bidirectional"}};
+constexpr Choice ORIENTATIONS[] = {{0, " LANDSCAPE", "landscape"}, {1, " PORTRAIT ", "portrait"}};
 // A space before and after each resolution.
-constexpr Choice VIEWRESOLUTIONS[] = {{0, " UNLIMITED   "},
-                                      {1, " 640 X 480   "},
-                                      {2, " 800 X 600   "},
-                                      {3, " 1024 X 768  "},
-                                      {4, " 1280 X 1024 "}};
-constexpr Choice TIFFCOMPRESSIONS[] = {{0, " NONE NONE NONE  "},
-                                       {1, " PBITS PBITS NONE"},
-                                       {2, " LZW LZW NONE    "},
-                                       {3, " LZW LZW LZW     "},
-                                       {4, " GRP4 LZW LZW    "}};
-constexpr Choice CATALOGDITHERS[] = {
-    {0, " NONE            "}, {1, " COLOUR BAYER    "}, {2, " DIFFUSED        "}};
+constexpr Choice VIEWRESOLUTIONS[] = {{0, " UNLIMITED   ", "unlimited"},
+                                      {1, " 640 X 480   ", "640x480"},
+                                      {2, " 800 X 600   ", "800x600"},
+                                      {3, " 1024 X 768  ", "1024x768"},
+                                      {4, " 1280 X 1024 ", "1280x1024"}};
+constexpr Choice TIFFCOMPRESSIONS[] = {{0, " NONE NONE NONE  ", "none-none-none"},
+                                       {1, " PBITS PBITS NONE", "pbits-pbits-none"},
+                                       {2, " LZW LZW NONE    ", "lzw-lzw-none"},
+                                       {3, " LZW LZW LZW     ", "lzw-lzw-lzw"},
+                                       {4, " GRP4 LZW LZW    ", "grp4-lzw-lzw"}};
+constexpr Choice CATALOGDITHERS[] = {{0, " NONE            ", "none"},
+                                     {1, " COLOUR BAYER    ", "colour-bayer"},
+                                     {2, " DIFFUSED        ", "diffused"}};
 
 constexpr PageText ON = slotNumber(IMSG12), OFF = slotNumber(IMSG13);
 constexpr PageText YES = slotNumber(IMSG14), NO = slotNumber(IMSG15);

@@ -1,8 +1,17 @@
-// Thin file access by handle over POSIX: open an existing file for reading and writing,
-// read, write, seek, tell, close. Each operation is one system request with one fixed
-// failure value.
+// File access by handle over POSIX: open an existing file for reading and writing, read,
+// write, seek, tell, close. Each handle keeps its own position; reads and writes go to the
+// file at that position, so a handle's position never depends on the descriptor's.
+//
+// Reads are buffered in large blocks: a walk over a resource file's entries, or a catalog
+// load, pays one system call per block rather than one per header. The block a handle
+// reads ahead is forgotten when the handle writes, and at the start of every resource-file
+// operation (forgetReadAhead), so a change made by another program between operations is
+// always seen. Results and failures are those of one read at the position: a short count
+// at the end of the file, 0 for a failure.
 #pragma once
 #include <cstdint>
+
+#include "core/filefaults.h"
 
 namespace tov {
 
@@ -26,16 +35,13 @@ int32_t DTELL(int handle);
 uint32_t DREADLONG(void* buffer, uint32_t count, int handle);
 uint32_t DWRITELONG(const void* buffer, uint32_t count, int handle);
 
-// Fault injection for tests. Arming makes the nth read or write call from now (1 = the next
-// one; calls with a count of 0 do not count) transfer at most `keep` bytes for real and
-// report that many: keep 0 is a failed call, anything less than the count a short one
-// (a full disk, a file cut short). One fault of each direction can be armed at a time;
-// it fires once. Off, the cost is one test of a counter per call.
-void injectWriteFault(int nth, uint16_t keep = 0);
-void injectReadFault(int nth, uint16_t keep = 0);
-// True while an armed fault has not fired yet (the operation made fewer calls).
-bool writeFaultPending();
-bool readFaultPending();
-void clearFileFaults();
+// Makes an open descriptor a handle of this layer, at position 0; the handle (moved off
+// descriptor 0 if need be) or 0. The handle owns the descriptor from then on.
+int adoptHandle(int fd);
+// Makes `handle` a handle of the file that `with` is open on, at `with`'s position, and
+// closes `with`: after a file was replaced, its old handle number reaches the new file.
+bool replaceHandle(int handle, int with);
+// Drops whatever `handle` read ahead, so the next read asks the file again.
+void forgetReadAhead(int handle);
 
 }  // namespace tov

@@ -4,6 +4,8 @@
 
 namespace tov {
 
+constexpr const char* RESOURCEFILE = "TOV.RES";
+
 // Resource-file handles: -1 never opened, 0 a failed open, above 0 open.
 extern int RESOURCEFH;  // TOV.RES
 extern int DRIVERSFH;   // TOVDRV.RES, display drivers

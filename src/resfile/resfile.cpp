@@ -11,7 +11,6 @@
 namespace tov {
 namespace {
 
-constexpr char SIGNATURE[8] = {'M', 'E', 'R', 'O', 'R', 'S', 'R', 'C'};
 constexpr int COUNTAT = 73;
 constexpr uint16_t MAXCOUNT = 0xFFFF;
 constexpr uint32_t NONUMBER = 0xFFFFFFFF;
@@ -72,9 +71,13 @@ Walked walkEntries(int handle, uint16_t count, RFENTRY& entry, Stop stop) {
 
 // The lookups and changes stop at the first entry that matches.
 template <class Match>
-bool findEntry(int handle, uint16_t count, RFENTRY& entry, Match match) {
-  return walkEntries(handle, count, entry, [&](const RFENTRY& e, uint16_t) { return match(e); }) ==
-         Walked::Stopped;
+Found findEntry(int handle, uint16_t count, RFENTRY& entry, Match match) {
+  switch (walkEntries(handle, count, entry, [&](const RFENTRY& e, uint16_t) { return match(e); })) {
+    case Walked::Stopped: return Found::Yes;
+    case Walked::AllPassed: return Found::No;
+    case Walked::Broken: return Found::Unreadable;
+  }
+  return Found::Unreadable;
 }
 
 // Moving goes through a window far larger than one resource: a removal near the front of
@@ -105,7 +108,7 @@ int OPENRF(const char* name) {
   if (handle == 0) return 0;
   uint8_t raw[RFHEADERSIZE];
   if (DREAD(raw, RFHEADERSIZE, handle) != RFHEADERSIZE ||
-      std::memcmp(raw, SIGNATURE, sizeof SIGNATURE) != 0) {
+      std::memcmp(raw, RFSIGNATURE, sizeof RFSIGNATURE) != 0) {
     DCLOSE(handle);
     return 0;
   }
@@ -116,6 +119,8 @@ int CLOSERF(int handle) { return DCLOSE(handle); }
 
 int GETINFORF(RFHEADER* header, int handle) {
   uint8_t raw[RFHEADERSIZE];
+  // Every operation starts here: whatever was read ahead before may have changed since.
+  forgetReadAhead(handle);
   DSEEK(handle, 0, 0);
   if (DREAD(raw, RFHEADERSIZE, handle) != RFHEADERSIZE) return 0;
   std::memcpy(header->signature, raw, sizeof header->signature);
@@ -124,19 +129,27 @@ int GETINFORF(RFHEADER* header, int handle) {
   return 1;
 }
 
-int GETRF(int handle, const char* type, uint32_t number, RFENTRY* entry) {
+Found findRF(int handle, const char* type, uint32_t number, RFENTRY* entry) {
   RFHEADER header{};
-  if (!GETINFORF(&header, handle)) return 0;
+  if (!GETINFORF(&header, handle)) return Found::Unreadable;
   return findEntry(handle, header.count, *entry, named(typeOf(type), number));
 }
 
-int GETNUMBEREDRF(int handle, const char* type, uint16_t index, RFENTRY* entry) {
+Found findNumberedRF(int handle, const char* type, uint16_t index, RFENTRY* entry) {
   RFHEADER header{};
-  if (!GETINFORF(&header, handle)) return 0;
+  if (!GETINFORF(&header, handle)) return Found::Unreadable;
   Type wanted = typeOf(type);
   uint32_t seen = 0;
   return findEntry(handle, header.count, *entry,
                    [&](const RFENTRY& e) { return sameType(e, wanted) && seen++ == index; });
+}
+
+int GETRF(int handle, const char* type, uint32_t number, RFENTRY* entry) {
+  return findRF(handle, type, number, entry) == Found::Yes ? 1 : 0;
+}
+
+int GETNUMBEREDRF(int handle, const char* type, uint16_t index, RFENTRY* entry) {
+  return findNumberedRF(handle, type, index, entry) == Found::Yes ? 1 : 0;
 }
 
 int GETALLRF(int handle, const RFCALLBACK& callback) {
@@ -180,7 +193,7 @@ int REMOVERESRF(int handle, const RFENTRY* entry) {
   Type type{};
   std::memcpy(type.data(), entry->type, type.size());
   RFENTRY found{};
-  if (!findEntry(handle, header.count, found, named(type, entry->number))) return 0;
+  if (findEntry(handle, header.count, found, named(type, entry->number)) != Found::Yes) return 0;
 
   int32_t data = DTELL(handle);
   int32_t end = DSEEK(handle, 0, 2);

@@ -10,6 +10,7 @@ namespace tov {
 
 constexpr int RFHEADERSIZE = 75;
 constexpr int RFENTRYSIZE = 10;
+constexpr char RFSIGNATURE[8] = {'M', 'E', 'R', 'O', 'R', 'S', 'R', 'C'};
 
 struct RFHEADER {
   char signature[8];
@@ -39,5 +40,12 @@ int GETDATARF(void* buffer, int handle, uint16_t size);
 int ADDRF(int handle, const char* type, uint32_t number, uint16_t size, const void* data);
 // Removes the first resource with the entry's type and number.
 int REMOVERESRF(int handle, const RFENTRY* entry);
+
+// What a look-up can tell, beyond GETRF's 1 and 0: the resource is there, it is not (every
+// counted entry was read), or nobody can say, because a read failed or the file ends
+// before the count does. An installation must not take "cannot say" for "not there".
+enum class Found { Yes, No, Unreadable };
+Found findRF(int handle, const char* type, uint32_t number, RFENTRY* entry);
+Found findNumberedRF(int handle, const char* type, uint16_t index, RFENTRY* entry);
 
 }  // namespace tov

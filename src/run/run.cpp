@@ -1,15 +1,20 @@
 #include "run/run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
 #include "core/config.h"
+#include "core/filefaults.h"
+#include "core/filelock.h"
 #include "core/files.h"
 #include "core/texts.h"
 #include "drivers/drivers.h"
 #include "pages/formats.h"
 #include "pages/menu.h"
 #include "pages/runtime.h"
+#include "resfile/changes.h"
 #include "resfile/resfile.h"
 #include "run/textres.h"
 #include "screen/backend.h"
@@ -30,6 +35,13 @@ struct CloseStream {
   void operator()(std::FILE* f) const { (void)std::fclose(f); }
 };
 
+// One line when another program holds a file the run needs; the run then waits a little
+// and, if the file stays in use, ends having touched nothing.
+InUseNotice tellInUse(const char* file) {
+  return
+      [file](const std::string& holder) { backend().writeOut(inUseLine(file, holder) + "\r\n"); };
+}
+
 void blankScreenForMessage() {
   setAttribute(ATTRPLAIN);
   clearScreen();
@@ -44,10 +56,15 @@ std::FILE* openForUpdate(const char* name) {
 }
 
 // A stream can take all 273 bytes into its buffer and fail only when it is flushed or
-// closed, so neither counts as done before both have succeeded.
+// closed, so neither counts as done before both have succeeded. The block lies inside one
+// page of the file, so the one write leaves either the old block or the new one; it counts
+// as saved only once it is on the disk.
 bool writeBlockBack(std::FILE* exe) {
+  std::size_t allowed = allowedBytes(FileRequest::Write, BLOCKSIZE);
+  int fd = fileno(exe);
   bool ok = std::fseek(exe, BLOCKOFFSET, SEEK_SET) == 0 &&
-            std::fwrite(THECONFIG.data(), 1, BLOCKSIZE, exe) == BLOCKSIZE && std::fflush(exe) == 0;
+            std::fwrite(THECONFIG.data(), 1, allowed, exe) == BLOCKSIZE && std::fflush(exe) == 0 &&
+            fd >= 0 && requestAllowed(FileRequest::Sync) && fsync(fd) == 0;
   return std::fclose(exe) == 0 && ok;
 }
 
@@ -67,6 +84,12 @@ int MAIN() {
   SCREEN = SCREENPTR();
   LOADTEXTRES();
 
+  // One installer or tool at a time changes these files: the run holds both locks to its
+  // end (TOV.RES's goes with its handle, into every copy that replaces the file).
+  FileLock exeLock;
+  if (exeLock.take(EXECUTABLE, LockMode::Exclusive, tellInUse(EXECUTABLE)) == LockResult::InUse)
+    return 1;
+
   // Closed on every way out, including a test whose key script runs out mid-run.
   std::unique_ptr<std::FILE, CloseStream> exe(openForUpdate(EXECUTABLE));
   if (exe == nullptr) {
@@ -80,7 +103,9 @@ int MAIN() {
     case BlockCheck::Valid: break;
   }
 
-  RESOURCEFH = OPENRF("TOV.RES");
+  LockResult resLock = LockResult::NoFile;
+  RESOURCEFH = openLockedRF(RESOURCEFILE, LockMode::Exclusive, tellInUse(RESOURCEFILE), resLock);
+  if (resLock == LockResult::InUse) return 1;
   if (RESOURCEFH > 0) openCatalogs();
 
   for (;;) {

@@ -12,8 +12,8 @@ namespace tov::test {
 namespace {
 
 // The installed driver stands last, so that removing it moves nothing and writes only the
-// header: the writes of an installation are then the removal's header, then the new entry,
-// then the new data.
+// header: the writes of an installation are then the copy of TOV.RES, the removal's header,
+// the new entry and the new data.
 std::vector<Resource> application(const KindCase& k) {
   return {{"FONT", 1, Bytes(40, 0x46)},
           {"HELP", 2, Bytes(60, 0x48)},
@@ -31,7 +31,6 @@ struct FailureCase {
   const char* name;
   void (*arrange)(const KindCase& k, DriverFiles& files);
   const char* message;
-  bool oldDriverKept;
 };
 
 void rewriteCatalog(const KindCase& k, DriverFiles& files, Bytes file) {
@@ -46,35 +45,38 @@ const FailureCase FAILURES[] = {
        c.pop_back();
        rewriteCatalog(k, files, fixtures::makeResourceFile(c));
      },
-     " Error finding new resource for TOV.RES", true},
+     " Error finding new resource for TOV.RES"},
     {"catalog_resource_unreadable",
      [](const KindCase& k, DriverFiles& files) {
        Bytes file = fixtures::makeResourceFile(catalog(k));
        file.resize(file.size() - 100);
        rewriteCatalog(k, files, file);
      },
-     " Error getting new resource for TOV.RES", true},
+     " Error getting new resource for TOV.RES"},
     {"no_memory_for_the_driver", [](const KindCase&, DriverFiles&) { failAllocation(1); },
-     " Memory allocation error", true},
+     " Memory allocation error"},
     // The removal takes the second allocation, for the bytes it moves down.
     {"removal_without_memory", [](const KindCase&, DriverFiles&) { failAllocation(2); },
-     " Error writing new resource to TOV.RES", true},
-    {"removal_write_fails", [](const KindCase&, DriverFiles&) { injectWriteFault(1); },
-     " Error writing new resource to TOV.RES", true},
-    {"new_entry_write_fails", [](const KindCase&, DriverFiles&) { injectWriteFault(2); },
-     " Error writing new resource to TOV.RES", false},
-    {"new_data_write_short", [](const KindCase&, DriverFiles&) { injectWriteFault(3, 10); },
-     " Error writing new resource to TOV.RES", false},
+     " Error writing new resource to TOV.RES"},
+    {"copy_write_fails", [](const KindCase&, DriverFiles&) { injectWriteFault(1); },
+     " Error writing new resource to TOV.RES"},
+    {"removal_write_fails", [](const KindCase&, DriverFiles&) { injectWriteFault(2); },
+     " Error writing new resource to TOV.RES"},
+    {"new_entry_write_fails", [](const KindCase&, DriverFiles&) { injectWriteFault(3); },
+     " Error writing new resource to TOV.RES"},
+    {"new_data_write_short", [](const KindCase&, DriverFiles&) { injectWriteFault(4, 10); },
+     " Error writing new resource to TOV.RES"},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FailedInstall : public testing::TestWithParam<std::tuple<KindCase, FailureCase>> {};
 
-TEST_P(FailedInstall, ShowsTheMessageAndKeepsWhatItCan) {
+TEST_P(FailedInstall, ShowsTheMessageAndLeavesTOVRESAsItWas) {
   const auto& [k, c] = GetParam();
   DriverFiles files(k, application(k), catalog(k));
   Bytes before = files.bytes("TOV.RES");
+  std::vector<std::string> filesBefore = filesIn(files.inst.dir.path());
   OpenDrivers open(files.inst.dir.path());
   THECONFIG = files.inst.block;
   ASSERT_EQ(k.find(), 2);
@@ -82,7 +84,7 @@ TEST_P(FailedInstall, ShowsTheMessageAndKeepsWhatItCan) {
   c.arrange(k, files);
   open.session.keys.push({key::Down, key::Enter, key::F10, key::Esc});
   k.edit();
-  EXPECT_FALSE(writeFaultPending()) << "the injected fault must have fired";
+  EXPECT_FALSE(writeFaultPending() || readFaultPending()) << "the injected fault must fire";
   failAllocation(0);
   clearFileFaults();
 
@@ -95,17 +97,11 @@ TEST_P(FailedInstall, ShowsTheMessageAndKeepsWhatItCan) {
   EXPECT_EQ(getLe16(&THECONFIG[cfg::DISPLAYTYPE]), getLe16(&files.inst.block[cfg::DISPLAYTYPE]))
       << "no new driver, no new display type";
 
-  if (c.oldDriverKept) {
-    EXPECT_EQ(files.bytes("TOV.RES"), before);
-    EXPECT_EQ(k.find(), 2) << "the old driver is still the installed one";
-  } else {
-    // The old driver was removed before the new one could be written: the counted
-    // resources are the others, whole, and nothing of the new one counts.
-    std::vector<Resource> others = application(k);
-    others.pop_back();
-    EXPECT_EQ(files.installed(), others);
-    EXPECT_EQ(k.find(), 0);
-  }
+  // Whatever failed, the change was all or nothing: the old driver is still installed and
+  // no copy is left beside the file.
+  EXPECT_EQ(files.bytes("TOV.RES"), before);
+  EXPECT_EQ(k.find(), 2) << "the old driver is still the installed one";
+  EXPECT_EQ(filesIn(files.inst.dir.path()), filesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, FailedInstall,
@@ -147,6 +143,30 @@ TEST_P(RemovalFails, ThePageDoesNothingWithoutTOVRESOrAList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RemovalFails, testing::ValuesIn(KINDS), kindName);
+
+class LookUpFails : public ForEachKind {};
+
+// A read of TOV.RES that fails while the installed driver is looked up is no proof that
+// none is installed: adding the new one then would leave two, the old one in front.
+TEST_P(LookUpFails, AFailedReadOfTOVRESStopsTheInstallation) {
+  const KindCase& k = GetParam();
+  DriverFiles files(k, application(k), catalog(k));
+  Bytes before = files.bytes("TOV.RES");
+  // Reads 1 to 5 fetch the new driver from the catalog (header, three entries, the data);
+  // 6 to 10 are TOV.RES's header and entries up to the installed driver.
+  for (int nth = 6; nth <= 10; ++nth) {
+    OpenDrivers open(files.inst.dir.path());
+    THECONFIG = files.inst.block;
+    injectReadFault(nth);
+    EXPECT_EQ(installChoice(*k.kind, 3), std::optional<int>(IMSG20)) << "read " << nth;
+    EXPECT_FALSE(readFaultPending());
+    clearFileFaults();
+    EXPECT_EQ(files.bytes("TOV.RES"), before) << "read " << nth;
+    EXPECT_EQ(THECONFIG, files.inst.block) << "read " << nth;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, LookUpFails, testing::ValuesIn(KINDS), kindName);
 
 }  // namespace
 }  // namespace tov::test

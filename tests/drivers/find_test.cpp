@@ -71,7 +71,8 @@ TEST_P(FindKind, InstalledDriverTooShortForItsNameIsNone) {
   DriverFiles files(k, {{k.type, number, installed}}, {catalogDriver(k, 1, "Alpha")});
   OpenDrivers open(files.inst.dir.path());
   EXPECT_EQ(k.find(), 0);
-  EXPECT_EQ(installedName(*k.kind), std::nullopt);
+  std::string name;
+  EXPECT_EQ(installedName(*k.kind, name), Found::No);
 }
 
 TEST_P(FindKind, InstalledNameWithoutZeroEndsAtItsField) {
@@ -87,7 +88,9 @@ TEST_P(FindKind, InstalledNameWithoutZeroEndsAtItsField) {
   DriverFiles files(k, {{k.type, number, installed}},
                     {catalogDriver(k, 1, "Alpha"), {k.type, 2, catalogEntry}});
   OpenDrivers open(files.inst.dir.path());
-  EXPECT_EQ(installedName(*k.kind), std::string(k.nameField, 'q'));
+  std::string name;
+  ASSERT_EQ(installedName(*k.kind, name), Found::Yes);
+  EXPECT_EQ(name, std::string(k.nameField, 'q'));
   EXPECT_EQ(k.find(), 2);
 }
 

@@ -22,11 +22,7 @@ std::string fileText(const std::filesystem::path& p) {
 }
 
 bool waitForInFile(const std::filesystem::path& p, const std::string& text) {
-  for (int i = 0; i < 100; ++i) {
-    if (fileText(p).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return waitUntil([&] { return fileText(p).find(text) != std::string::npos; });
 }
 
 std::string trimmed(const std::string& row) { return row.substr(0, row.find_last_not_of(' ') + 1); }
@@ -95,16 +91,23 @@ TEST(PagesEndToEnd, ColourEditorDrawsItsBoxAndSamplesThenGivesThePageBack) {
   Tmux t(inst.dir.path(), installerThenExit());
   ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
   t.send({"F1"});
-  ASSERT_TRUE(t.waitFor("RUN TIME DEFAULTS")) << t.capture();
+  // The page is whole once its last field and its status line are there.
+  ASSERT_TRUE(t.waitFor("Drive map:")) << t.capture();
+  ASSERT_TRUE(waitUntil([&] { return trimmed(t.lines().back()) != ""; })) << t.capture();
   std::vector<std::string> page = t.lines();
 
   t.send({"F1"});
-  ASSERT_TRUE(t.waitFor("F10 to use these colours")) << t.capture();
+  // Columns 1 to 14 are the page's own (plain ASCII), so the box starts at byte 14.
+  const std::string boxBottom = "└" + repeated("─", 49) + "┘" + std::string(15, ' ');
+  ASSERT_TRUE(waitUntil([&] {
+    std::vector<std::string> now = t.lines();
+    return now.size() >= 25 && now[19].size() > 14 && now[19].substr(14) == boxBottom &&
+           now[18].find("F10 to use these colours") != std::string::npos;
+  })) << t.capture();
   std::vector<std::string> rows = t.lines();
   ASSERT_GE(rows.size(), 25u);
-  // Columns 1 to 14 are the page's own (plain ASCII), so the box starts at byte 14.
   EXPECT_EQ(rows[4].substr(14), "┌" + repeated("─", 49) + "┐" + std::string(15, ' '));
-  EXPECT_EQ(rows[19].substr(14), "└" + repeated("─", 49) + "┘" + std::string(15, ' '));
+  EXPECT_EQ(rows[19].substr(14), boxBottom);
   for (int row = 5; row <= 18; ++row) {
     EXPECT_EQ(rows[std::size_t(row)].substr(14, 3), "│") << row;
     EXPECT_EQ(rows[std::size_t(row)].substr(14 + 3 + 49, 3), "│") << row;
@@ -120,16 +123,17 @@ TEST(PagesEndToEnd, ColourEditorDrawsItsBoxAndSamplesThenGivesThePageBack) {
   EXPECT_NE(coloured[8].find("\x1b[96m\x1b[44m     Dim text - messages"), std::string::npos);
 
   t.send({"F5"});  // blue background to green; inverse text blue to green
-  ASSERT_TRUE(t.waitFor("Normal text")) << t.capture();
-  for (int i = 0; i < 50 && t.lines(true)[5].find("\x1b[42m") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  waitUntil([&] {
+    std::vector<std::string> now = t.lines(true);
+    return now.size() > 7 && now[5].find("\x1b[42m") != std::string::npos &&
+           now[7].find("\x1b[32m\x1b[47m") != std::string::npos;
+  });
   coloured = t.lines(true);
   EXPECT_NE(coloured[5].find("\x1b[93m\x1b[42m  Normal text"), std::string::npos) << coloured[5];
   EXPECT_EQ(colourAt(coloured[7], "Inverse text"), "32;47") << coloured[7];
 
   t.send({"F9"});
-  for (int i = 0; i < 50 && t.capture().find("F10 to use these colours") != std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  waitUntil([&] { return t.lines() == page; });
   EXPECT_EQ(t.lines(), page);
 
   t.send({"F10"});
@@ -154,6 +158,7 @@ TEST(PagesEndToEnd, LineEditorShowsTheSmallCursorAndInsertTheBigOne) {
 
   t.send({"Down", "Down", "Down", "Down", "Enter"});
   ASSERT_TRUE(t.waitFor("Memory overhead (Kbytes): 64_")) << t.capture();
+  waitUntil([&] { return t.cursor().visible; });
   Tmux::Cursor c = t.cursor();
   EXPECT_TRUE(c.visible);
   EXPECT_EQ(c.x, 33);  // column 34: behind "64" at column 32
@@ -179,6 +184,7 @@ TEST(PagesEndToEnd, LineEditorShowsTheSmallCursorAndInsertTheBigOne) {
 
   t.send({"Escape", "1", "2", "8", "Enter"});
   ASSERT_TRUE(t.waitFor("Memory overhead (Kbytes): 128")) << t.capture();
+  waitUntil([&] { return !t.cursor().visible; });
   EXPECT_FALSE(t.cursor().visible);
   t.send({"F10"});
   ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();

@@ -12,10 +12,12 @@ namespace tov::test {
 namespace {
 
 // Runs the installer between two snapshots of the terminal's modes, and records how it
-// ended, so a test can tell that the terminal came back as it was.
+// ended, so a test can tell that the terminal came back as it was. Each record is written
+// aside and renamed into place: a file that exists is a file that is complete.
 std::string wrapped() {
-  return "stty -g > modes.before; echo $$ > pid; " + shellQuote(installerPath()) +
-         "; echo \"[exit $?]\"; stty -g > modes.after";
+  return "stty -g > modes.before; echo $$ > pid.new && mv pid.new pid; " +
+         shellQuote(installerPath()) +
+         "; echo \"[exit $?]\"; stty -g > modes.new && mv modes.new modes.after";
 }
 
 std::string readText(const std::filesystem::path& p) {
@@ -25,9 +27,7 @@ std::string readText(const std::filesystem::path& p) {
 }
 
 bool waitForFile(const std::filesystem::path& p) {
-  for (int i = 0; i < 100 && !std::filesystem::exists(p); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  return std::filesystem::exists(p);
+  return waitUntil([&] { return std::filesystem::exists(p); });
 }
 
 TEST(EndToEnd, MenuInColourThenSaveRestoresTheTerminal) {

@@ -83,12 +83,7 @@ std::vector<std::string> Tmux::lines(bool colours) const {
 }
 
 bool Tmux::waitFor(const std::string& text, int timeoutMs) const {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  do {
-    if (capture().find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return false;
+  return waitUntil([&] { return capture().find(text) != std::string::npos; }, timeoutMs);
 }
 
 void Tmux::resize(int width, int height) {

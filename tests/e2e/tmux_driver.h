@@ -1,8 +1,10 @@
 // Drives the built tovinstl in a real terminal: a private tmux server, one window of the
 // given size, keys sent by name, the pane read back as text (optionally with colours).
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tov::test {
@@ -25,8 +27,9 @@ class Tmux {
   // The visible pane, trailing blanks kept; with colours, SGR escapes stay in.
   std::string capture(bool colours = false) const;
   std::vector<std::string> lines(bool colours = false) const;
-  // Waits (up to a few seconds) until the pane shows `text`; false if it never does.
-  bool waitFor(const std::string& text, int timeoutMs = 5000) const;
+  // Waits until the pane shows `text`; false if it never does. The deadline only bounds a
+  // failing test: a passing one goes on as soon as the text is there.
+  bool waitFor(const std::string& text, int timeoutMs = 10000) const;
   void resize(int width, int height);
   // Cursor position (0-based) and whether it is shown.
   struct Cursor {
@@ -42,6 +45,18 @@ class Tmux {
   std::string socket_;
   std::string socketPath_;
 };
+
+// Polls `done` until it holds; false if it never does within the deadline. The terminal
+// takes a frame in pieces, so a test reads what it checks only once the whole of it is there.
+template <typename Condition>
+bool waitUntil(Condition done, int timeoutMs = 10000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
 
 // Runs a command and returns its standard output.
 std::string runCommand(const std::string& command);

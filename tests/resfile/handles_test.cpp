@@ -127,6 +127,61 @@ TEST_F(Handles, NeverHandsOutDescriptorZero) {
   EXPECT_TRUE(zeroStillFree);
 }
 
+// Reads served from the block read ahead must be the file's bytes wherever they start and
+// end, across blocks, past the end, and after writes through the same handle.
+TEST(ReadAhead, EveryReadAndWriteMatchesAPlainCopyInMemory) {
+  TempDir dir;
+  auto path = dir / "BIG.RES";
+  Bytes model(300000);
+  uint32_t x = 99;
+  auto next = [&x] { return x = x * 1103515245u + 12345u; };
+  for (auto& b : model) b = uint8_t(next() >> 16);
+  fixtures::writeFile(path, model);
+  int h = DOPEN(path.c_str());
+  ASSERT_GT(h, 0);
+  Bytes got(70000);
+  for (int step = 0; step < 3000; ++step) {
+    uint32_t r = next() >> 8;
+    // Mostly short reads just ahead, as walks make; now and then a jump, a long read, a write.
+    int32_t at = r % 8 == 0 ? int32_t(next() % (model.size() + 100)) : DTELL(h) + int32_t(r % 700);
+    std::size_t length = r % 16 == 0 ? next() % 70000 : 1 + next() % 40;
+    ASSERT_EQ(DSEEK(h, at, 0), at);
+    if (r % 29 == 0) {
+      Bytes put(std::min<std::size_t>(length, 5000), uint8_t(step));
+      ASSERT_EQ(DWRITELONG(put.data(), uint32_t(put.size()), h), put.size());
+      if (model.size() < at + put.size()) model.resize(at + put.size());
+      std::copy(put.begin(), put.end(), model.begin() + at);
+      DSEEK(h, at, 0);  // and read it back
+    }
+    std::size_t expected =
+        std::size_t(at) >= model.size() ? 0 : std::min(length, model.size() - std::size_t(at));
+    ASSERT_EQ(DREADLONG(got.data(), uint32_t(length), h), expected) << "step " << step;
+    ASSERT_TRUE(std::equal(got.begin(), got.begin() + long(expected), model.begin() + at))
+        << "step " << step;
+    ASSERT_EQ(DTELL(h), at + int32_t(expected));
+  }
+  DCLOSE(h);
+  EXPECT_EQ(fixtures::readFile(path), model);
+}
+
+TEST_F(Handles, AReplacedHandleKeepsItsNumberAndReachesTheOtherFile) {
+  auto other = dir / "G.RES";
+  fixtures::writeFile(other, Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'});
+  int h = DOPEN(file.c_str());
+  int with = DOPEN(other.c_str());
+  ASSERT_GT(h, 0);
+  ASSERT_GT(with, 0);
+  uint8_t byte = 0;
+  ASSERT_EQ(DREAD(&byte, 1, h), 1);  // something read ahead from the old file
+  DSEEK(with, 6, 0);
+  ASSERT_TRUE(replaceHandle(h, with));
+  EXPECT_EQ(DTELL(h), 6);
+  ASSERT_EQ(DREAD(&byte, 1, h), 1);
+  EXPECT_EQ(byte, 'g');
+  EXPECT_NE(DCLOSE(with), 0) << "the other handle is gone";
+  EXPECT_EQ(DCLOSE(h), 0);
+}
+
 struct InjectedCase {
   const char* name;
   bool write;

@@ -275,5 +275,61 @@ TEST(ResFile, AddToAFullFileChangesNothingInsteadOfWrappingTheCount) {
   EXPECT_EQ(GETNUMBEREDRF(file.handle, "TEXT", 0xFFFE, &e), 1);
 }
 
+// A look-up must not take a read it could not make for a resource that is not there.
+struct FindCase {
+  const char* name;
+  Bytes file;
+  int readFault;  // the read that fails, 0 for none
+  Found found;
+};
+
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<Resource> THREE = {
+    {"TEXT", 1, filled(40, 1)}, {"PDRV", 2, filled(40, 2)}, {"SCAN", 3, filled(40, 3)}};
+
+class Finds : public testing::TestWithParam<FindCase> {};
+
+TEST_P(Finds, TellFoundFromAbsentFromUnreadable) {
+  OpenResourceFile file(GetParam().file);
+  ASSERT_GT(file.handle, 0);
+  if (GetParam().readFault) injectReadFault(GetParam().readFault);
+  RFENTRY e{};
+  EXPECT_EQ(findRF(file.handle, "GRAF", 255, &e), GetParam().found);
+  // GETRF keeps its two answers.
+  clearFileFaults();
+  if (GetParam().readFault) injectReadFault(GetParam().readFault);
+  EXPECT_EQ(GETRF(file.handle, "GRAF", 255, &e), GetParam().found == Found::Yes ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ResFile, Finds,
+    testing::Values(
+        FindCase{"present", fixtures::makeResourceFile({THREE[0], {"GRAF", 255, {1}}}), 0,
+                 Found::Yes},
+        FindCase{"absent", fixtures::makeResourceFile(THREE), 0, Found::No},
+        FindCase{"count_beyond_the_file", fixtures::makeResourceFile(THREE, 0, 4), 0,
+                 Found::Unreadable},
+        FindCase{"header_read_fails", fixtures::makeResourceFile(THREE), 1, Found::Unreadable},
+        FindCase{"entry_read_fails", fixtures::makeResourceFile(THREE), 3, Found::Unreadable},
+        FindCase{"entry_read_short", fixtures::makeResourceFile(THREE), 4, Found::Unreadable}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each operation starts from the file as it is: what was read ahead for the one before
+// does not hide a change another program made in between.
+TEST(ResFile, EachOperationReadsTheFileAfresh) {
+  OpenResourceFile file(fixtures::makeResourceFile(THREE));
+  ASSERT_GT(file.handle, 0);
+  RFENTRY e{};
+  ASSERT_EQ(GETRF(file.handle, "PDRV", 2, &e), 1);
+  Bytes changed = fixtures::makeResourceFile({THREE[0], {"PDRV", 7, filled(40, 2)}, THREE[2]});
+  file.rewrite(changed);
+  EXPECT_EQ(GETRF(file.handle, "PDRV", 2, &e), 0);
+  ASSERT_EQ(GETRF(file.handle, "PDRV", 7, &e), 1);
+  Bytes data(40);
+  ASSERT_EQ(GETDATARF(data.data(), file.handle, 40), 1);
+  EXPECT_EQ(data, filled(40, 2));
+}
+
 }  // namespace
 }  // namespace tov::test

@@ -43,6 +43,11 @@ class OpenResourceFile {
     in.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
     return b;
   }
+  // New contents for the same file, written past the open handle, as another program would.
+  void rewrite(const Bytes& bytes) const {
+    std::ofstream out(path_, std::ios::binary | std::ios::in | std::ios::out);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
   uint16_t count() const {
     Bytes b = bytes();
     return getLe16(&b[73]);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/bytes.h"
+#include "core/filefaults.h"
 #include "harness.h"
 #include "run/run.h"
 
@@ -177,6 +178,18 @@ std::FILE* streamFailingOnFlush() {
   io.seek = [](void*, off64_t*, int) -> int { return 0; };
   io.close = [](void*) -> int { return 0; };
   return fopencookie(nullptr, "w", io);
+}
+
+// The block counts as saved only once it is on the disk.
+TEST(Run, AFailedSyncIsAnUpdateError) {
+  Installation inst;
+  injectFault(FileRequest::Sync, 1);
+  RunResult r = runInstaller(inst.dir.path(), {key::F10});
+  bool fired = !faultPending(FileRequest::Sync);
+  clearFileFaults();
+  EXPECT_TRUE(fired);
+  EXPECT_EQ(r.out, "Update error - TOV.EXE may be corrupted.\r\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST(Run, AFailedFlushIsAnUpdateError) {

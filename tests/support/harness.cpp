@@ -32,6 +32,14 @@ Session::Session() {
 
 Session::~Session() { setBackend(nullptr); }
 
+std::vector<std::string> filesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 Installation::Installation() { fixtures::writeFile(exe(), fixtures::makeExecutable(block)); }
 
 CONFIGBLOCK Installation::savedBlock() const {

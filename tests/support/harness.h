@@ -35,6 +35,9 @@ class Session {
   HeadlessBackend keys;
 };
 
+// The names in a directory, hidden ones included, sorted: a copy left behind shows here.
+std::vector<std::string> filesIn(const std::filesystem::path& dir);
+
 // A directory with a demo TOV.EXE in it.
 struct Installation {
   TempDir dir;

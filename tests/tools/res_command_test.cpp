@@ -41,9 +41,13 @@ TEST(ResCommand, ListShowsEveryResourceWithDriverNames) {
   ToolResult j = tovtool(dir.path(), {"res", "list", "--json", "A.RES"});
   ASSERT_EQ(j.status, 0);
   EXPECT_NE(j.out.find("{\"index\": 1, \"type\": \"GRAF\", \"number\": 255, \"size\": 300, "
-                       "\"offset\": 90, \"driver\": \"display\", \"name\": \"Demo VGA\"}"),
+                       "\"offset\": 90, \"driver\": \"display\", \"name\": \"Demo VGA\", "
+                       "\"fault\": null}"),
             std::string::npos)
       << j.out;
+  EXPECT_NE(j.out.find("{\"index\": 0, \"type\": \"TEXT\", \"number\": 11, \"size\": 5, "
+                       "\"offset\": 75, \"driver\": null, \"name\": null, \"fault\": null}"),
+            std::string::npos);
 }
 
 struct CheckCase {
@@ -204,7 +208,7 @@ TEST(ResCommand, EveryCommandHasHelp) {
   for (const char* command : {"res", "config", "drivers", "texts"}) {
     ToolResult r = tovtool(dir.path(), {command, "--help"});
     EXPECT_EQ(r.status, 0) << command;
-    EXPECT_EQ(r.out.rfind("usage: tovtool ", 0), 0u) << command;
+    EXPECT_EQ(r.out.rfind("usage:\n  tovtool " + std::string(command) + " ", 0), 0u) << command;
   }
   EXPECT_EQ(tovtool(dir.path(), {}).status, 2);
   EXPECT_EQ(tovtool(dir.path(), {"--help"}).status, 0);

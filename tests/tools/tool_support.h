@@ -12,6 +12,20 @@ struct ToolResult {
   std::string err;
 };
 
-ToolResult tovtool(const std::filesystem::path& dir, const std::vector<std::string>& args);
+// `input` is what the command finds on standard input.
+ToolResult tovtool(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                   const std::string& input = "");
+
+// A UTF-8 character type for the life of the guard, as a terminal in a UTF-8 locale has.
+class Utf8Locale {
+ public:
+  Utf8Locale();
+  ~Utf8Locale();
+  Utf8Locale(const Utf8Locale&) = delete;
+  Utf8Locale& operator=(const Utf8Locale&) = delete;
+
+ private:
+  std::string saved_;
+};
 
 }  // namespace tov::test

@@ -1,67 +1,50 @@
 #include "cli.h"
 
-#include "core/texts.h"
+#include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+
+#include "commands.h"
+#include "core/texts.h"
+#include "suggest.h"
+#include "unicode.h"
 
 namespace tov::tool {
 
-Args parseArgs(const std::vector<std::string>& argv, std::size_t first) {
-  Args a;
-  for (std::size_t i = first; i < argv.size(); ++i) {
-    const std::string& w = argv[i];
-    if (w == "--json") {
-      a.json = true;
-    } else if (w == "--help" || w == "-h") {
-      a.help = true;
-    } else if (w == "-o" || w == "--output") {
-      if (i + 1 < argv.size())
-        a.output = argv[++i];
-      else if (a.unknownFlag.empty())
-        a.unknownFlag = w + " needs a file name";
-    } else if (w.size() > 1 && w[0] == '-' && w != "-") {
-      if (a.unknownFlag.empty()) a.unknownFlag = "unknown option " + w;
-    } else {
-      a.words.push_back(w);
-    }
-  }
-  return a;
+std::optional<std::string> Invocation::value(std::string_view option) const {
+  auto it = options.find(option);
+  if (it == options.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string Invocation::valueOr(std::string_view option, const std::string& fallback) const {
+  return value(option).value_or(fallback);
 }
 
 int refuse(Io& io, const std::string& file, const std::string& message) {
-  io.err << "tovtool: " << (file.empty() ? "" : file + ": ") << message << "\n";
+  io.err << "tovtool: " << (file.empty() ? "" : shown(file) + ": ") << message << "\n";
   return REFUSED;
 }
 
-int usage(Io& io, const std::string& synopsis, const std::string& message) {
-  if (!message.empty()) io.err << "tovtool: " << message << "\n";
-  io.err << "usage: " << synopsis << "\n";
+int usage(Io& io, const Invocation& call, const std::string& message) {
+  io.err << "tovtool: " << message << "\n";
+  if (call.command != nullptr) io.err << "usage: " << call.command->synopsis() << "\n";
   return USAGE;
 }
 
-bool answeredUpFront(const Args& a, Io& io, const std::string& synopsis, int& status) {
-  if (a.help) {
-    io.out << "usage: " << synopsis << "\n";
-    status = DONE;
-  } else if (!a.unknownFlag.empty()) {
-    status = usage(io, synopsis, a.unknownFlag);
-  } else if (a.words.empty()) {
-    status = usage(io, synopsis);
-  } else {
-    return false;
-  }
-  return true;
-}
-
 bool parseType(const std::string& text, std::string& type) {
-  if (text.size() != 4) return false;
-  type = text;
+  std::string cp437;
+  Unconvertible fault;
+  if (!argumentToCp437(text, cp437, fault) || cp437.size() != 4) return false;
+  type = cp437;
   return true;
 }
 
 bool parseNumber(const std::string& text, uint32_t& number) {
-  if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') return false;
+  if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text[0]))) return false;
   errno = 0;
   char* end = nullptr;
   unsigned long long v = std::strtoull(text.c_str(), &end, 0);
@@ -70,73 +53,178 @@ bool parseNumber(const std::string& text, uint32_t& number) {
   return true;
 }
 
-std::string jsonString(const std::string& text) {
-  std::string s = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': s += "\\\""; break;
-      case '\\': s += "\\\\"; break;
-      case '\n': s += "\\n"; break;
-      case '\r': s += "\\r"; break;
-      case '\t': s += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          s += buf;
-        } else {
-          s += char(c);
-        }
-    }
-  }
-  return s + "\"";
-}
-
 namespace {
 
-constexpr const char* HELP =
-    "usage: tovtool COMMAND ...\n"
-    "Scripts what the TOV installer does by hand, in the current directory.\n"
-    "\n"
-    "  res list FILE [--json]              list a resource file\n"
-    "  res check FILE                      report every fault of structure\n"
-    "  res extract FILE TYPE NUMBER -o OUT copy a resource's data to OUT\n"
-    "  res add FILE TYPE NUMBER DATA       add the file DATA as a resource\n"
-    "  res remove FILE TYPE NUMBER         remove a resource\n"
-    "  config show [TOV.EXE] [--json]      show the configuration block\n"
-    "  config set [--file TOV.EXE] NAME=VALUE ...   change settings\n"
-    "  drivers list KIND [--json]          list a catalog (display, printer, scanner)\n"
-    "  drivers install KIND NAME           install a driver into TOV.RES ('None' removes)\n"
-    "  texts export [-o FILE.pot]          the installer's texts as a gettext template\n"
-    "  texts build LANG.po -o TOVINSTL.RES translations into the installer's texts file\n"
-    "\n"
-    "Each command has --help. Exit status: 0 done, 1 refused input, 2 usage error.\n";
+const std::vector<std::string> GLOBALOPTIONS = {"-C", "--directory", "--help", "--version"};
+
+std::string mainHelp() {
+  return "usage: tovtool [-C DIR] COMMAND [OPTIONS] [--] [OPERANDS]\n"
+         "Does from the command line what the TOV installer does on its screens, with the\n"
+         "same bytes as a result.\n"
+         "\n"
+         "Commands:\n" +
+         commandList() +
+         "\n"
+         "Every command takes -C DIR (work in the installation directory DIR) and --help.\n"
+         "'-' stands for standard input or output wherever a file is read or written, and\n"
+         "'--' ends the options. Exit status: 0 done, 1 refused, 2 usage error.\n";
+}
+
+std::vector<std::string> spellings(const std::vector<const OptionDef*>& options) {
+  std::vector<std::string> all;
+  for (const OptionDef* o : options) {
+    all.emplace_back(o->name);
+    if (!o->alias.empty()) all.emplace_back(o->alias);
+  }
+  return all;
+}
+
+// A word that names an option: begins with '-' and is more than "-" (standard input).
+bool looksLikeOption(const std::string& w) { return w.size() > 1 && w[0] == '-'; }
+
+// Takes the options and operands from argv[i...] into `call`. False with `error` set on a
+// word the command does not know.
+bool parseWords(const std::vector<std::string>& argv, std::size_t i, Invocation& call,
+                std::string& error) {
+  std::vector<const OptionDef*> options = optionsOf(*call.command);
+  bool optionsEnded = false;
+  for (; i < argv.size(); ++i) {
+    const std::string& w = argv[i];
+    if (optionsEnded || !looksLikeOption(w)) {
+      call.operands.push_back(w);
+      continue;
+    }
+    if (w == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // --name=value, and short options with their value attached (-oFILE).
+    std::string name = w, value;
+    bool attached = false;
+    if (w.rfind("--", 0) == 0) {
+      if (std::size_t eq = w.find('='); eq != std::string::npos) {
+        name = w.substr(0, eq), value = w.substr(eq + 1), attached = true;
+      }
+    } else if (w.size() > 2) {
+      name = w.substr(0, 2), value = w.substr(2), attached = true;
+    }
+    const OptionDef* o = findOption(options, name);
+    if (o != nullptr && o->argument.empty() && attached) o = nullptr;  // -json, --json=1
+    if (o == nullptr) {
+      std::string typed = w.substr(0, w.find('='));
+      error = "unknown option " + shown(typed) + didYouMean(typed, spellings(options));
+      return false;
+    }
+    if (!o->argument.empty() && !attached) {
+      if (i + 1 >= argv.size()) {
+        error = "option " + std::string(o->name) + " needs " + std::string(o->argument);
+        return false;
+      }
+      value = argv[++i];
+    }
+    call.options[std::string(o->name)] = value;
+  }
+  return true;
+}
+
+// The command named by argv[i] (and argv[i+1] for a command of two words), or a usage
+// error. `i` moves past the words taken.
+const CommandDef* findCommand(const std::vector<std::string>& argv, std::size_t& i, Io& io,
+                              int& status) {
+  const std::string& group = argv[i++];
+  std::vector<const CommandDef*> inGroup;
+  for (const CommandDef& c : commands())
+    if (c.group == group) inGroup.push_back(&c);
+  if (inGroup.empty()) {
+    io.err << "tovtool: unknown command " << shown(group) << didYouMean(group, groups())
+           << "\nRun 'tovtool --help' for the list of commands.\n";
+    status = USAGE;
+    return nullptr;
+  }
+  if (inGroup.front()->verb.empty()) return inGroup.front();
+  std::vector<std::string> verbs;
+  verbs.reserve(inGroup.size());
+  for (const CommandDef* c : inGroup) verbs.emplace_back(c->verb);
+  if (i < argv.size() && (argv[i] == "--help" || argv[i] == "-h")) {
+    io.out << "usage:\n" << commandList(group);
+    status = DONE;
+    return nullptr;
+  }
+  if (i >= argv.size() || looksLikeOption(argv[i])) {
+    io.err << "tovtool: " << group << " needs a command\nusage:\n" << commandList(group);
+    status = USAGE;
+    return nullptr;
+  }
+  const std::string& verb = argv[i++];
+  for (const CommandDef* c : inGroup)
+    if (c->verb == verb) return c;
+  io.err << "tovtool: unknown " << group << " command " << shown(verb) << didYouMean(verb, verbs)
+         << "\nusage:\n"
+         << commandList(group);
+  status = USAGE;
+  return nullptr;
+}
 
 }  // namespace
 
 int run(const std::vector<std::string>& argv, Io& io) {
   // The built-in texts: value words and messages come from the same slots the screens use.
   resetTexts();
-  if (argv.empty()) {
-    io.err << HELP;
+  Invocation call;
+  std::size_t i = 0;
+  // Options before the command: -C DIR, --help, --version.
+  for (; i < argv.size() && looksLikeOption(argv[i]); ++i) {
+    const std::string& w = argv[i];
+    if (w == "--help" || w == "-h") {
+      io.out << mainHelp();
+      return DONE;
+    }
+    if (w == "--version") {
+      io.out << "tovtool 7.0\n";
+      return DONE;
+    }
+    if (w == "-C" || w == "--directory") {
+      if (i + 1 >= argv.size()) return usage(io, call, "option -C needs DIR");
+      call.options["-C"] = argv[++i];
+    } else if (w.rfind("-C", 0) == 0) {
+      call.options["-C"] = w.substr(2);
+    } else if (w.rfind("--directory=", 0) == 0) {
+      call.options["-C"] = w.substr(12);
+    } else {
+      return usage(io, call, "unknown option " + shown(w) + didYouMean(w, GLOBALOPTIONS));
+    }
+  }
+  if (i == argv.size()) {
+    io.err << mainHelp();
     return USAGE;
   }
-  const std::string& command = argv[0];
-  std::vector<std::string> rest(argv.begin() + 1, argv.end());
-  if (command == "--help" || command == "-h" || command == "help") {
-    io.out << HELP;
+  if (argv[i] == "help") {
+    io.out << mainHelp();
     return DONE;
   }
-  if (command == "--version") {
-    io.out << "tovtool 7.0\n";
+  int status = DONE;
+  call.command = findCommand(argv, i, io, status);
+  if (call.command == nullptr) return status;
+
+  // --help wins over everything else on the line, as long as it stands before "--".
+  auto end = std::find(argv.begin() + long(i), argv.end(), "--");
+  if (std::any_of(argv.begin() + long(i), end,
+                  [](const std::string& w) { return w == "--help" || w == "-h"; })) {
+    io.out << commandHelp(*call.command);
     return DONE;
   }
-  if (command == "res") return resCommand(rest, io);
-  if (command == "config") return configCommand(rest, io);
-  if (command == "drivers") return driversCommand(rest, io);
-  if (command == "texts") return textsCommand(rest, io);
-  io.err << "tovtool: unknown command " << command << "\n" << HELP;
-  return USAGE;
+  std::string error;
+  if (!parseWords(argv, i, call, error)) return usage(io, call, error);
+
+  const CommandDef& c = *call.command;
+  if (call.operands.size() < c.required)
+    return usage(io, call, "missing " + std::string(c.operands[call.operands.size()].name));
+  if (!c.repeats && call.operands.size() > c.operands.size())
+    return usage(io, call, "unexpected operand " + shown(call.operands[c.operands.size()]));
+
+  if (auto dir = call.value("-C"); dir && chdir(dir->c_str()) != 0)
+    return refuse(io, *dir, std::string("cannot work there: ") + std::strerror(errno));
+  return c.run(call, io);
 }
 
 }  // namespace tov::tool

@@ -1,7 +1,9 @@
-// What every tovtool command shares: its arguments, where its output and errors go, and
-// the exit statuses (0 done, 1 refused input, 2 wrong usage).
+// What every tovtool command shares: where its input, output and errors go, the exit
+// statuses (0 done, 1 refused, 2 wrong usage), and the words and options it was given.
 #pragma once
 #include <cstdint>
+#include <istream>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,42 +16,39 @@ constexpr int REFUSED = 1;
 constexpr int USAGE = 2;
 
 struct Io {
+  std::istream& in;
   std::ostream& out;
   std::ostream& err;
+  bool outIsTerminal = false;  // binary data is never written to a terminal
 };
 
-// Arguments of one subcommand, with its flags taken out.
-struct Args {
-  std::vector<std::string> words;
-  bool json = false;
-  bool help = false;
-  std::optional<std::string> output;  // -o FILE
-  std::string unknownFlag;            // the first flag nobody asked for
+struct CommandDef;
+
+// One command line, parsed against its command's table: the operands in order, and the
+// value of each option given (an empty string for a switch such as --json).
+struct Invocation {
+  const CommandDef* command = nullptr;
+  std::vector<std::string> operands;
+  std::map<std::string, std::string, std::less<>> options;
+
+  bool has(std::string_view option) const { return options.find(option) != options.end(); }
+  std::optional<std::string> value(std::string_view option) const;
+  // The option's value, or `fallback` when it was not given.
+  std::string valueOr(std::string_view option, const std::string& fallback) const;
+  bool json() const { return has("--json"); }
 };
-Args parseArgs(const std::vector<std::string>& argv, std::size_t first);
 
 // One line on stderr: "tovtool: FILE: message". Returns REFUSED.
 int refuse(Io& io, const std::string& file, const std::string& message);
-// A usage error with the subcommand's synopsis. Returns USAGE.
-int usage(Io& io, const std::string& synopsis, const std::string& message = "");
+// A usage error: the message, then the command's synopsis. Returns USAGE.
+int usage(Io& io, const Invocation& call, const std::string& message);
 
-// What every subcommand answers before looking at its words: --help, an unknown option,
-// no words at all. True (with `status` set) when it answered.
-bool answeredUpFront(const Args& a, Io& io, const std::string& synopsis, int& status);
-
-// A resource type: exactly four characters.
+// A resource type: exactly four characters of code page 437.
 bool parseType(const std::string& text, std::string& type);
 // A 32-bit number, decimal or 0x-hexadecimal.
 bool parseNumber(const std::string& text, uint32_t& number);
 
-std::string jsonString(const std::string& text);
-
 // The whole tool: argv without the program name.
 int run(const std::vector<std::string>& argv, Io& io);
-
-int resCommand(const std::vector<std::string>& argv, Io& io);
-int configCommand(const std::vector<std::string>& argv, Io& io);
-int driversCommand(const std::vector<std::string>& argv, Io& io);
-int textsCommand(const std::vector<std::string>& argv, Io& io);
 
 }  // namespace tov::tool

@@ -1,8 +1,11 @@
 // tovtool drivers: the driver catalogs, listed and installed by name, through the same
 // engine as the driver pages.
-#include <iomanip>
+#include <string>
+#include <vector>
 
 #include "cli.h"
+#include "commands.h"
+#include "core/filelock.h"
 #include "core/texts.h"
 #include "drivers/catalog.h"
 #include "drivers/install.h"
@@ -12,100 +15,164 @@
 #include "resources.h"
 #include "run/run.h"
 #include "screen/cp437.h"
+#include "streams.h"
+#include "suggest.h"
+#include "unicode.h"
 
 namespace tov::tool {
 namespace {
 
-constexpr const char* SYNOPSIS =
-    "tovtool drivers list KIND [--json] | install KIND NAME\n"
-    "       KIND: display, printer or scanner";
+std::vector<std::string> kindNames() {
+  std::vector<std::string> names;
+  names.reserve(DRIVERKINDS.size());
+  for (const DriverKind* k : DRIVERKINDS) names.emplace_back(k->label);
+  return names;
+}
 
-// TOV.RES and the kind's catalog, open for the length of one command.
+const DriverKind* kindOf(const Invocation& call, Io& io, int& status) {
+  const std::string& word = call.operands[0];
+  const DriverKind* kind = driverKind(word);
+  if (kind == nullptr)
+    status = usage(io, call, "unknown driver kind " + shown(word) + didYouMean(word, kindNames()));
+  return kind;
+}
+
+// TOV.RES, locked as the command reads or changes it, and the kind's catalog, open for the
+// length of one command, under the names the options give them.
 class OpenCatalog {
  public:
-  OpenCatalog(const DriverKind& kind, Io& io) {
+  OpenCatalog(const DriverKind& kind, const Invocation& call, bool changesResources, Io& io)
+      : kind_(kind),
+        resName_(call.valueOr("--res", "TOV.RES")),
+        catalogName_(call.valueOr("--catalog", kind.catalogFile)),
+        catalog_(catalogName_, io) {
     resetRun();
-    RESOURCEFH = OPENRF("TOV.RES");
-    if (RESOURCEFH <= 0) {
-      refuse(io, "TOV.RES", whyNotOpen("TOV.RES"));
+    kind_.catalogFile = catalog_.path().c_str();
+    if (changesResources && resName_ == STDIO) {
+      refuse(io, nameOf(resName_), "cannot be changed in place; name a file");
       return;
     }
-    openCatalog(kind);
-    if (*kind.catalogHandle <= 0) {
-      refuse(io, kind.catalogFile, whyNotOpen(kind.catalogFile));
+    OpenResourceFile res(resName_, changesResources ? LockMode::Exclusive : LockMode::Shared, io);
+    if (!res.ok()) {
+      res.refuse(io);
+      return;
+    }
+    RESOURCEFH = res.release();
+    openCatalog(kind_);
+    if (*kind_.catalogHandle <= 0) {
+      refuse(io, nameOf(catalogName_),
+             catalog_.ok() ? whyNotOpen(catalog_.path()) : "cannot be read");
       return;
     }
     ok_ = true;
   }
   ~OpenCatalog() { resetRun(); }
+  OpenCatalog(const OpenCatalog&) = delete;
+  OpenCatalog& operator=(const OpenCatalog&) = delete;
   bool ok() const { return ok_; }
+  const DriverKind& kind() const { return kind_; }
+  const std::string& catalogName() const { return catalogName_; }
 
  private:
+  DriverKind kind_;
+  std::string resName_;
+  std::string catalogName_;
+  ReadablePath catalog_;
   bool ok_ = false;
 };
 
-std::string shownName(const CATALOGENTRY& e) { return cp437ToUtf8(e.name); }
+// The catalog's names, code page 437, "None" first.
+std::vector<std::string> namesIn(std::span<const CATALOGENTRY> entries) {
+  std::vector<std::string> names;
+  for (const CATALOGENTRY& e : entries) names.emplace_back(e.name);
+  return names;
+}
 
-int list(const DriverKind& kind, const Args& a, Io& io) {
-  OpenCatalog open(kind, io);
+std::string noSuchDriver(const std::string& typed, const std::string& wanted,
+                         std::span<const CATALOGENTRY> entries) {
+  std::string s = "no driver named " + shown(typed);
+  std::vector<std::string> close = nearest(wanted, namesIn(entries));
+  if (close.empty() || close.size() > 3) return s;
+  s += "; did you mean ";
+  for (std::size_t i = 0; i < close.size(); ++i)
+    s += (i == 0 ? "" : i + 1 == close.size() ? " or " : ", ") + cp437ForDisplay(close[i]);
+  return s + "?";
+}
+
+}  // namespace
+
+int driversList(const Invocation& call, Io& io) {
+  int status = DONE;
+  const DriverKind* kind = kindOf(call, io, status);
+  if (kind == nullptr) return status;
+  OpenCatalog open(*kind, call, false, io);
   if (!open.ok()) return REFUSED;
-  std::span<const CATALOGENTRY> entries = catalogList(kind);
-  std::size_t installed = findInstalled(kind);
-  if (a.json) {
-    io.out << "[";
+  std::span<const CATALOGENTRY> entries = catalogList(open.kind());
+  std::string name;
+  if (installedName(open.kind(), name) == Found::Unreadable)
+    return refuse(io, nameOf(call.valueOr("--res", "TOV.RES")),
+                  "the installed driver cannot be read");
+  std::size_t installed = findInstalled(open.kind());
+  if (call.json()) {
+    io.out << "{\"file\": " << jsonString(nameOf(open.catalogName()))
+           << ", \"kind\": " << jsonString(std::string(kind->label)) << ", \"drivers\": [";
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      io.out << (i ? ",\n " : "") << "{\"index\": " << i << ", \"number\": "
+      io.out << (i ? "," : "") << "\n {\"index\": " << i << ", \"number\": "
              << (i == 0 ? std::string("null") : std::to_string(entries[i].number))
-             << ", \"name\": " << jsonString(shownName(entries[i]))
+             << ", \"name\": " << jsonCp437(entries[i].name)
              << ", \"installed\": " << (i == installed ? "true" : "false") << "}";
     }
-    io.out << "]\n";
+    io.out << "\n]}\n";
     return DONE;
   }
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    io.out << (i == installed ? "* " : "  ") << std::left << std::setw(32) << shownName(entries[i]);
+    std::string name = entries[i].name;
+    if (i > 0 && name.size() < 32) name.resize(32, ' ');
+    io.out << (i == installed ? "* " : "  ") << cp437ForDisplay(name);
     if (i > 0) io.out << " number " << entries[i].number;
     io.out << "\n";
   }
   return DONE;
 }
 
-int install(const DriverKind& kind, const std::string& name, Io& io) {
-  std::string wanted;
-  if (!utf8ToCp437(name, wanted)) return refuse(io, kind.catalogFile, "no driver named " + name);
+int driversInstall(const Invocation& call, Io& io) {
+  int status = DONE;
+  const DriverKind* kind = kindOf(call, io, status);
+  if (kind == nullptr) return status;
+  const std::string& typed = call.operands[1];
+  std::string exe = call.valueOr("--exe", "TOV.EXE");
   // Installing a display driver also switches the block to Super VGA, so TOV.EXE must be
-  // fit to take it before TOV.RES is touched.
+  // fit to take it before TOV.RES is touched. TOV.RES changes first: cut off between the
+  // two, the application finds the new driver and its old display type, which it runs
+  // with; the other way round it would look for a Super VGA driver that is not there.
   CONFIGBLOCK block{};
-  if (kind.setsDisplayType && !loadBlock("TOV.EXE", true, block, io)) return REFUSED;
-  OpenCatalog open(kind, io);
+  FileLock exeLock;
+  if (kind->setsDisplayType &&
+      (!lockForCommand(exeLock, exe, LockMode::Exclusive, io) || !loadBlock(exe, true, block, io)))
+    return REFUSED;
+  OpenCatalog open(*kind, call, true, io);
   if (!open.ok()) return REFUSED;
-  std::span<const CATALOGENTRY> entries = catalogList(kind);
+  std::span<const CATALOGENTRY> entries = catalogList(open.kind());
+  std::string wanted;
+  Unconvertible fault;
   std::size_t chosen = entries.size();
-  for (std::size_t i = 0; i < entries.size() && chosen == entries.size(); ++i)
-    if (sameName(entries[i].name, wanted)) chosen = i;
-  if (chosen == entries.size()) return refuse(io, kind.catalogFile, "no driver named " + name);
+  if (argumentToCp437(typed, wanted, fault))
+    for (std::size_t i = 0; i < entries.size() && chosen == entries.size(); ++i)
+      if (sameName(entries[i].name, wanted)) chosen = i;
+  if (chosen == entries.size())
+    return refuse(io, nameOf(open.catalogName()), noSuchDriver(typed, wanted, entries));
 
   THECONFIG = block;
-  std::optional<int> message = installChoice(kind, chosen);
+  std::string why;
+  std::optional<int> message = installChoice(open.kind(), chosen, &why);
   if (message) {
     std::string text = slotText(*message);
-    return refuse(io, "TOV.RES", text.substr(text.find_first_not_of(' ')));
+    return refuse(io, nameOf(call.valueOr("--res", "TOV.RES")),
+                  cp437ForDisplay(text.substr(text.find_first_not_of(' '))) +
+                      (why.empty() ? "" : ": " + why) + "; nothing changed");
   }
-  if (kind.setsDisplayType && chosen != 0 && !saveBlock("TOV.EXE", THECONFIG, io)) return REFUSED;
+  if (kind->setsDisplayType && chosen != 0 && !saveBlock(exe, THECONFIG, io)) return REFUSED;
   return DONE;
-}
-
-}  // namespace
-
-int driversCommand(const std::vector<std::string>& argv, Io& io) {
-  Args a = parseArgs(argv, 0);
-  if (int status = DONE; answeredUpFront(a, io, SYNOPSIS, status)) return status;
-  if (a.words.size() < 2) return usage(io, SYNOPSIS);
-  const DriverKind* kind = driverKind(a.words[1]);
-  if (kind == nullptr) return usage(io, SYNOPSIS, "unknown driver kind " + a.words[1]);
-  if (a.words[0] == "list" && a.words.size() == 2) return list(*kind, a, io);
-  if (a.words[0] == "install" && a.words.size() == 3) return install(*kind, a.words[2], io);
-  return usage(io, SYNOPSIS);
 }
 
 }  // namespace tov::tool

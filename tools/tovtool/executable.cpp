@@ -1,29 +1,62 @@
 #include "executable.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "resources.h"
 #include "run/run.h"
+#include "streams.h"
 
 namespace tov::tool {
+namespace {
 
-bool loadBlock(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& io) {
-  std::FILE* exe = forUpdate ? openForUpdate(name.c_str()) : std::fopen(name.c_str(), "rb");
-  if (exe == nullptr) {
-    std::string problem = fileProblem(name);
-    if (problem.empty()) problem = forUpdate ? "cannot be opened for update" : "cannot be read";
-    if (!forUpdate && problem == "read-only file") problem = "cannot be read";
-    refuse(io, name, problem);
-    return false;
+// The block's bytes as they stand in the file; a file too short for it gives zeros, which
+// the check then turns away.
+bool readBlockOf(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& io) {
+  block.fill(0);
+  if (name == STDIO) {
+    if (forUpdate) return refuse(io, nameOf(name), "cannot be changed in place"), false;
+    std::string bytes;
+    if (!readInput(io, name, bytes)) return false;
+    if (bytes.size() > std::size_t(BLOCKOFFSET))
+      std::copy_n(bytes.begin() + BLOCKOFFSET,
+                  std::min(BLOCKSIZE, bytes.size() - std::size_t(BLOCKOFFSET)), block.begin());
+    return true;
+  }
+  std::FILE* exe = nullptr;
+  if (forUpdate) {
+    exe = openForUpdate(name.c_str());
+    if (exe == nullptr) {
+      std::string problem = fileProblem(name);
+      return refuse(io, name, problem.empty() ? "cannot be opened for update" : problem), false;
+    }
+  } else {
+    std::string why;
+    int fd = openForReading(name, why);
+    if (fd < 0) return refuse(io, name, why), false;
+    exe = fdopen(fd, "rb");
+    if (exe == nullptr) {
+      ::close(fd);
+      return refuse(io, name, "cannot be read"), false;
+    }
   }
   readBlock(exe, block);
   (void)std::fclose(exe);  // only read
+  return true;
+}
+
+}  // namespace
+
+bool loadBlock(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& io) {
+  if (!readBlockOf(name, forUpdate, block, io)) return false;
   switch (checkBlock(block)) {
     case BlockCheck::NoSignature:
-      refuse(io, name, "no configuration block at offset " + std::to_string(BLOCKOFFSET));
+      refuse(io, nameOf(name), "no configuration block at offset " + std::to_string(BLOCKOFFSET));
       return false;
     case BlockCheck::WrongVersion:
-      refuse(io, name, "the configuration block is not of version 7.0.102");
+      refuse(io, nameOf(name), "the configuration block is not of version 7.0.102");
       return false;
     case BlockCheck::Valid: return true;
   }

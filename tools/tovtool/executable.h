@@ -8,8 +8,9 @@
 
 namespace tov::tool {
 
-// Reads and checks the block of `name`. With `forUpdate`, the file must be writable as
-// the installer requires. On refusal, writes one line to io.err and returns false.
+// Reads and checks the block of `name` ("-": standard input, when only reading). With
+// `forUpdate`, the file must be writable as the installer requires. On refusal, writes one
+// line to io.err and returns false.
 bool loadBlock(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& io);
 // Writes `block` back in place; false (with a line on io.err) when it did not reach the file.
 bool saveBlock(const std::string& name, const CONFIGBLOCK& block, Io& io);

@@ -1,39 +1,35 @@
 // tovtool res: look inside resource files and change them as the installer does.
-#include <cstring>
-#include <fstream>
-#include <iomanip>
-#include <iterator>
-#include <sstream>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "cli.h"
-#include "core/heap.h"
+#include "commands.h"
 #include "driver_info.h"
+#include "resfile/changes.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
 #include "resources.h"
+#include "screen/cp437.h"
+#include "streams.h"
+#include "unicode.h"
 
 namespace tov::tool {
 namespace {
 
-constexpr const char* SYNOPSIS =
-    "tovtool res list FILE [--json] | check FILE | extract FILE TYPE NUMBER -o OUT |\n"
-    "       add FILE TYPE NUMBER DATA | remove FILE TYPE NUMBER";
-
 struct Listed {
   uint16_t index;
-  std::string type;
+  std::string type;  // code page 437
   uint32_t number;
   uint16_t size;
   int32_t offset;  // of the 10-byte entry
   DriverInfo driver;
 };
 
-std::string printableType(const std::string& type) {
-  std::string s;
-  for (unsigned char c : type) s += (c >= 0x20 && c < 0x7F) ? char(c) : '?';
-  return s;
-}
+struct Fault {
+  int32_t offset;
+  std::string message;  // code page 437: it may quote a type or a name
+};
 
 std::vector<uint8_t> readData(int handle, uint16_t size, bool& complete) {
   std::vector<uint8_t> data(size);
@@ -41,11 +37,102 @@ std::vector<uint8_t> readData(int handle, uint16_t size, bool& complete) {
   return data;
 }
 
-int list(const Args& a, Io& io) {
-  if (a.words.size() != 2) return usage(io, SYNOPSIS, "res list takes one FILE");
-  const std::string& file = a.words[1];
-  OpenResourceFile rf(file);
-  if (!rf.ok()) return refuse(io, file, rf.why());
+std::string rightAligned(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// A text row of the listing; the type and the name are code page 437, padded before they
+// are converted so that the columns hold in any locale.
+std::string listingRow(const Listed& it) {
+  std::string row = rightAligned(std::to_string(it.index), 5) + " " + cp437ForDisplay(it.type) +
+                    " " + rightAligned(std::to_string(it.number), 10) + " " +
+                    rightAligned(std::to_string(it.size), 6) + " " +
+                    rightAligned(std::to_string(it.offset), 7);
+  if (!it.driver.kind.empty())
+    row += "  " + it.driver.kind + ": " +
+           (it.driver.valid ? cp437ForDisplay(it.driver.name) : "(" + it.driver.fault + ")");
+  return row;
+}
+
+std::string jsonOrNull(const std::string& cp437, bool present) {
+  return present ? jsonCp437(cp437) : "null";
+}
+
+void printListing(const std::string& file, const std::vector<Listed>& items, bool json, Io& io) {
+  if (!json) {
+    io.out << "index type     number   size  offset  driver\n";
+    for (const Listed& it : items) io.out << listingRow(it) << "\n";
+    return;
+  }
+  io.out << "{\"file\": " << jsonString(nameOf(file)) << ", \"resources\": [";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Listed& it = items[i];
+    bool driver = !it.driver.kind.empty();
+    io.out << (i ? "," : "") << "\n {\"index\": " << it.index
+           << ", \"type\": " << jsonCp437(it.type) << ", \"number\": " << it.number
+           << ", \"size\": " << it.size << ", \"offset\": " << it.offset
+           << ", \"driver\": " << jsonOrNull(it.driver.kind, driver)
+           << ", \"name\": " << jsonOrNull(it.driver.name, it.driver.valid)
+           << ", \"fault\": " << jsonOrNull(it.driver.fault, driver && !it.driver.valid) << "}";
+  }
+  io.out << "\n]}\n";
+}
+
+// Resource files named for a change must be real files: standard input is only read.
+bool changedInPlace(const std::string& file, Io& io) {
+  if (file != STDIO) return true;
+  refuse(io, nameOf(file), "cannot be changed in place; name a file");
+  return false;
+}
+
+bool typeAndNumber(const Invocation& call, std::string& type, uint32_t& number, Io& io,
+                   int& status) {
+  if (!parseType(call.operands[1], type)) {
+    status = usage(io, call, "TYPE must be exactly four characters: " + shown(call.operands[1]));
+    return false;
+  }
+  if (!parseNumber(call.operands[2], number)) {
+    status = usage(io, call, "NUMBER must be a 32-bit number: " + shown(call.operands[2]));
+    return false;
+  }
+  return true;
+}
+
+// Runs `act` on the first resource of the TYPE and NUMBER given as operands 1 and 2, with
+// the file locked as `mode` says.
+template <class Act>
+int withResource(const Invocation& call, LockMode mode, Io& io, Act act) {
+  std::string type;
+  uint32_t number = 0;
+  int status = DONE;
+  if (!typeAndNumber(call, type, number, io, status)) return status;
+  const std::string& file = call.operands[0];
+  OpenResourceFile rf(file, mode, io);
+  if (!rf.ok()) return rf.refuse(io);
+  RFENTRY entry{};
+  Found found = findRF(rf.handle(), type.c_str(), number, &entry);
+  if (found == Found::Unreadable)
+    return refuse(io, nameOf(file), "cannot be read to its last resource");
+  if (found == Found::No)
+    return refuse(io, nameOf(file),
+                  "no " + cp437ForDisplay(type) + " resource numbered " + shown(call.operands[2]));
+  return act(rf.handle(), entry);
+}
+
+// Runs `change` on a copy of FILE that takes its place only when the change succeeded.
+int changeFile(const std::string& file, int handle, const std::function<bool(int)>& change,
+               const std::string& failure, Io& io) {
+  std::string why;
+  if (changeRF(file.c_str(), handle, change, &why)) return DONE;
+  return refuse(io, file, (why.empty() ? failure : why) + "; nothing changed");
+}
+
+}  // namespace
+
+int resList(const Invocation& call, Io& io) {
+  const std::string& file = call.operands[0];
+  OpenResourceFile rf(file, LockMode::Shared, io);
+  if (!rf.ok()) return rf.refuse(io);
   std::vector<Listed> items;
   int walked = GETALLRF(rf.handle(), [&](RFENTRY* e, int h, uint16_t index) {
     Listed item{index, std::string(e->type, 4), e->number, e->size, DTELL(h) - RFENTRYSIZE, {}};
@@ -58,174 +145,113 @@ int list(const Args& a, Io& io) {
     items.push_back(item);
     return 1;
   });
-  if (a.json) {
-    io.out << "[";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      const Listed& it = items[i];
-      io.out << (i ? ",\n " : "") << "{\"index\": " << it.index
-             << ", \"type\": " << jsonString(printableType(it.type))
-             << ", \"number\": " << it.number << ", \"size\": " << it.size
-             << ", \"offset\": " << it.offset;
-      if (!it.driver.kind.empty()) {
-        io.out << ", \"driver\": " << jsonString(it.driver.kind);
-        if (it.driver.valid) io.out << ", \"name\": " << jsonString(it.driver.name);
-      }
-      io.out << "}";
-    }
-    io.out << "]\n";
-  } else {
-    io.out << "index type  number      size  offset  driver\n";
-    for (const Listed& it : items) {
-      io.out << std::setw(5) << it.index << " " << std::left << std::setw(5)
-             << printableType(it.type) << std::right << std::setw(10) << it.number << " "
-             << std::setw(6) << it.size << " " << std::setw(7) << it.offset;
-      if (!it.driver.kind.empty())
-        io.out << "  " << it.driver.kind << ": "
-               << (it.driver.valid ? it.driver.name : "(" + it.driver.fault + ")");
-      io.out << "\n";
-    }
-  }
-  if (!walked) return refuse(io, file, "the count promises more resources than the file holds");
+  printListing(file, items, call.json(), io);
+  if (!walked)
+    return refuse(io, nameOf(file), "the count promises more resources than the file holds");
   return DONE;
 }
 
-int check(const Args& a, Io& io) {
-  if (a.words.size() != 2) return usage(io, SYNOPSIS, "res check takes one FILE");
-  const std::string& file = a.words[1];
-  OpenResourceFile rf(file);
+int resCheck(const Invocation& call, Io& io) {
+  const std::string& file = call.operands[0];
+  std::vector<Fault> faults;
+  uint16_t count = 0;
+  OpenResourceFile rf(file, LockMode::Shared, io);
   if (!rf.ok()) {
-    io.out << file << ": offset 0: " << rf.why() << "\n";
-    return REFUSED;
-  }
-  int h = rf.handle();
-  int32_t length = DSEEK(h, 0, 2);
-  RFHEADER header{};
-  GETINFORF(&header, h);
-  int faults = 0;
-  uint16_t visited = 0;
-  int32_t next = RFHEADERSIZE;
-  int walked = GETALLRF(h, [&](RFENTRY* e, int handle, uint16_t) {
-    int32_t data = DTELL(handle);
-    int32_t entry = data - RFENTRYSIZE;
-    ++visited;
-    next = data + e->size;
-    if (data + int32_t(e->size) > length) {
-      io.out << file << ": offset " << entry << ": resource " << visited - 1 << " ("
-             << printableType(std::string(e->type, 4)) << " " << e->number << ") needs " << e->size
-             << " data bytes, the file ends after " << length - data << "\n";
-      ++faults;
-      return 1;
-    }
-    std::string type(e->type, 4);
-    if (driverKindOfType(type) != nullptr) {
-      bool complete = false;
-      std::vector<uint8_t> bytes = readData(handle, e->size, complete);
-      DriverInfo info = describeDriver(type, bytes);
-      if (info.signed_ && !info.valid) {
-        io.out << file << ": offset " << entry << ": " << info.kind << " driver " << e->number
-               << ": " << info.fault << "\n";
-        ++faults;
+    if (rf.why().empty()) return REFUSED;  // in use by another program: already told
+    faults.push_back({0, rf.why()});
+  } else {
+    int h = rf.handle();
+    int32_t length = DSEEK(h, 0, 2);
+    RFHEADER header{};
+    GETINFORF(&header, h);
+    count = header.count;
+    uint16_t visited = 0;
+    int32_t next = RFHEADERSIZE;
+    int walked = GETALLRF(h, [&](RFENTRY* e, int handle, uint16_t) {
+      int32_t data = DTELL(handle);
+      int32_t entry = data - RFENTRYSIZE;
+      ++visited;
+      next = data + e->size;
+      std::string type(e->type, 4);
+      if (data + int32_t(e->size) > length) {
+        faults.push_back({entry, "resource " + std::to_string(visited - 1) + " (" + type + " " +
+                                     std::to_string(e->number) + ") needs " +
+                                     std::to_string(e->size) + " data bytes, the file ends after " +
+                                     std::to_string(length - data)});
+        return 1;
       }
-    }
-    return 1;
-  });
-  if (!walked) {
-    io.out << file << ": offset " << next << ": the count says " << header.count
-           << " resources, the file holds " << visited << "\n";
-    ++faults;
+      if (driverKindOfType(type) != nullptr) {
+        bool complete = false;
+        std::vector<uint8_t> bytes = readData(handle, e->size, complete);
+        DriverInfo info = describeDriver(type, bytes);
+        if (info.signed_ && !info.valid)
+          faults.push_back(
+              {entry, info.kind + " driver " + std::to_string(e->number) + ": " + info.fault});
+      }
+      return 1;
+    });
+    if (!walked)
+      faults.push_back({next, "the count says " + std::to_string(header.count) +
+                                  " resources, the file holds " + std::to_string(visited)});
   }
-  if (faults > 0) return REFUSED;
-  io.out << file << ": " << header.count << " resources, no faults\n";
-  return DONE;
+  if (call.json()) {
+    io.out << "{\"file\": " << jsonString(nameOf(file)) << ", \"resources\": " << count
+           << ", \"faults\": [";
+    for (std::size_t i = 0; i < faults.size(); ++i)
+      io.out << (i ? "," : "") << "\n {\"offset\": " << faults[i].offset
+             << ", \"fault\": " << jsonCp437(faults[i].message) << "}";
+    io.out << (faults.empty() ? "" : "\n") << "]}\n";
+  } else {
+    for (const Fault& f : faults)
+      io.out << shown(nameOf(file)) << ": offset " << f.offset << ": " << cp437ForDisplay(f.message)
+             << "\n";
+    if (faults.empty()) io.out << shown(nameOf(file)) << ": " << count << " resources, no faults\n";
+  }
+  return faults.empty() ? DONE : REFUSED;
 }
 
-bool typeAndNumber(const Args& a, std::string& type, uint32_t& number, Io& io, int& status) {
-  if (!parseType(a.words[2], type)) {
-    status = usage(io, SYNOPSIS, "TYPE must be exactly four characters: " + a.words[2]);
-    return false;
-  }
-  if (!parseNumber(a.words[3], number)) {
-    status = usage(io, SYNOPSIS, "NUMBER must be a 32-bit number: " + a.words[3]);
-    return false;
-  }
-  return true;
-}
-
-// Runs `act` on the first resource of the TYPE and NUMBER given as words 2 and 3 of FILE.
-template <class Act>
-int withResource(const Args& a, Io& io, Act act) {
-  std::string type;
-  uint32_t number = 0;
-  int status = DONE;
-  if (!typeAndNumber(a, type, number, io, status)) return status;
-  const std::string& file = a.words[1];
-  OpenResourceFile rf(file);
-  if (!rf.ok()) return refuse(io, file, rf.why());
-  RFENTRY entry{};
-  if (!GETRF(rf.handle(), type.c_str(), number, &entry))
-    return refuse(io, file, "no " + printableType(type) + " resource numbered " + a.words[3]);
-  return act(rf.handle(), entry);
-}
-
-int extract(const Args& a, Io& io) {
-  if (a.words.size() != 4 || !a.output)
-    return usage(io, SYNOPSIS, "res extract FILE TYPE NUMBER -o OUT");
-  return withResource(a, io, [&](int handle, const RFENTRY& entry) {
+int resExtract(const Invocation& call, Io& io) {
+  return withResource(call, LockMode::Shared, io, [&](int handle, const RFENTRY& entry) {
     bool complete = false;
     std::vector<uint8_t> data = readData(handle, entry.size, complete);
-    if (!complete) return refuse(io, a.words[1], "the resource's data is cut short");
-    std::ofstream out(*a.output, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-    out.close();
-    if (!out) return refuse(io, *a.output, "cannot write");
-    return DONE;
+    if (!complete) return refuse(io, nameOf(call.operands[0]), "the resource's data is cut short");
+    std::string bytes(data.begin(), data.end());
+    return writeOutput(io, call.valueOr("-o", STDIO), bytes, true) ? DONE : REFUSED;
   });
 }
 
-int add(const Args& a, Io& io) {
-  if (a.words.size() != 5) return usage(io, SYNOPSIS, "res add FILE TYPE NUMBER DATA");
+int resAdd(const Invocation& call, Io& io) {
   std::string type;
   uint32_t number = 0;
   int status = DONE;
-  if (!typeAndNumber(a, type, number, io, status)) return status;
-  const std::string& file = a.words[1];
-  const std::string& dataFile = a.words[4];
-  std::ifstream in(dataFile, std::ios::binary);
-  if (!in) return refuse(io, dataFile, "cannot read");
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (data.size() > 0xFFFF) return refuse(io, dataFile, "larger than 65535 bytes");
+  if (!typeAndNumber(call, type, number, io, status)) return status;
+  const std::string& file = call.operands[0];
+  const std::string& dataFile = call.operands[3];
+  if (!changedInPlace(file, io)) return REFUSED;
+  std::string data;
+  if (!readInput(io, dataFile, data)) return REFUSED;
+  if (data.size() > 0xFFFF) return refuse(io, nameOf(dataFile), "larger than 65535 bytes");
   if (number == 0xFFFFFFFF) return refuse(io, file, "the number 0xFFFFFFFF cannot be stored");
-  OpenResourceFile rf(file);
-  if (!rf.ok()) return refuse(io, file, rf.why());
+  OpenResourceFile rf(file, LockMode::Exclusive, io);
+  if (!rf.ok()) return rf.refuse(io);
   RFHEADER header{};
   if (GETINFORF(&header, rf.handle()) && header.count == 0xFFFF)
     return refuse(io, file, "the file already holds 65535 resources");
-  if (!ADDRF(rf.handle(), type.c_str(), number, uint16_t(data.size()), data.data()))
-    return refuse(io, file, "the resource could not be written");
-  return DONE;
+  return changeFile(
+      file, rf.handle(),
+      [&](int copy) {
+        return ADDRF(copy, type.c_str(), number, uint16_t(data.size()), data.data()) == 1;
+      },
+      "the resource could not be written", io);
 }
 
-int remove(const Args& a, Io& io) {
-  if (a.words.size() != 4) return usage(io, SYNOPSIS, "res remove FILE TYPE NUMBER");
-  return withResource(a, io, [&](int handle, const RFENTRY& entry) {
-    if (!REMOVERESRF(handle, &entry))
-      return refuse(io, a.words[1], "the resource could not be removed");
-    return DONE;
+int resRemove(const Invocation& call, Io& io) {
+  if (!changedInPlace(call.operands[0], io)) return REFUSED;
+  return withResource(call, LockMode::Exclusive, io, [&](int handle, const RFENTRY& entry) {
+    return changeFile(
+        call.operands[0], handle, [&](int copy) { return REMOVERESRF(copy, &entry) == 1; },
+        "the resource could not be removed", io);
   });
-}
-
-}  // namespace
-
-int resCommand(const std::vector<std::string>& argv, Io& io) {
-  Args a = parseArgs(argv, 0);
-  if (int status = DONE; answeredUpFront(a, io, SYNOPSIS, status)) return status;
-  const std::string& verb = a.words[0];
-  if (verb == "list") return list(a, io);
-  if (verb == "check") return check(a, io);
-  if (verb == "extract") return extract(a, io);
-  if (verb == "add") return add(a, io);
-  if (verb == "remove") return remove(a, io);
-  return usage(io, SYNOPSIS, "unknown res command " + verb);
 }
 
 }  // namespace tov::tool

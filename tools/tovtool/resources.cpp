@@ -1,6 +1,8 @@
 #include "resources.h"
 
+#include "core/filechange.h"
 #include "core/files.h"
+#include "resfile/changes.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
 
@@ -27,9 +29,43 @@ std::string whyNotOpen(const std::string& name) {
   return why;
 }
 
-OpenResourceFile::OpenResourceFile(const std::string& name) {
-  handle_ = OPENRF(name.c_str());
-  if (handle_ <= 0) why_ = whyNotOpen(name);
+namespace {
+
+InUseNotice tellInUse(const std::string& file, Io& io) {
+  return [&io, file](const std::string& holder) {
+    io.err << "tovtool: " << inUseLine(file, holder) << "\n";
+  };
+}
+
+}  // namespace
+
+OpenResourceFile::OpenResourceFile(const std::string& name, LockMode mode, Io& io)
+    : name_(nameOf(name)), path_(name, io) {
+  if (!path_.ok()) {
+    why_ = "cannot be read";
+    return;
+  }
+  LockResult result = LockResult::NoFile;
+  handle_ = openLockedRF(path_.path().c_str(), mode, tellInUse(name, io), result);
+  if (handle_ <= 0 && result != LockResult::InUse) why_ = whyNotOpen(path_.path());
+}
+
+int OpenResourceFile::refuse(Io& io) const {
+  if (why_.empty()) return REFUSED;
+  return tool::refuse(io, name_, why_);
+}
+
+bool lockForCommand(FileLock& lock, const std::string& file, LockMode mode, Io& io) {
+  return lock.take(file, mode, tellInUse(file, io)) != LockResult::InUse;
+}
+
+bool replaceWholeFile(const std::string& file, std::string_view bytes, Io& io) {
+  FileLock lock;
+  if (!lockForCommand(lock, file, LockMode::Exclusive, io)) return false;
+  std::string why;
+  if (replaceFile(file, bytes, why)) return true;
+  tool::refuse(io, file, why + "; nothing written");
+  return false;
 }
 
 OpenResourceFile::~OpenResourceFile() {

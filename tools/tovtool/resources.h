@@ -1,27 +1,53 @@
-// Opening resource files for the tool, with a message that says why one did not open.
+// Opening resource files for the tool, with a message that says why one did not open, and
+// the locks and all-or-nothing writes every command that touches a file goes through.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "cli.h"
+#include "core/filelock.h"
+#include "streams.h"
 
 namespace tov::tool {
 
-// An open resource file, closed at the end of the scope.
+// An open resource file, locked for reading (shared) or for a change (exclusive), closed
+// at the end of the scope. "-" reads the whole of standard input into memory first, for
+// commands that only read; nothing else can hold that copy, so it needs no lock.
 class OpenResourceFile {
  public:
-  explicit OpenResourceFile(const std::string& name);
+  OpenResourceFile(const std::string& name, LockMode mode, Io& io);
   ~OpenResourceFile();
   OpenResourceFile(const OpenResourceFile&) = delete;
   OpenResourceFile& operator=(const OpenResourceFile&) = delete;
   int handle() const { return handle_; }
   bool ok() const { return handle_ > 0; }
-  // Why it did not open.
+  // Why it did not open; empty when another program held it (the user was told then).
   std::string why() const { return why_; }
+  // The refusal for a file that did not open: one line on io.err unless already told.
+  int refuse(Io& io) const;
+  // Hands the handle, and its lock, over to the caller.
+  int release() {
+    int h = handle_;
+    handle_ = 0;
+    return h;
+  }
 
  private:
+  std::string name_;
   int handle_ = 0;
   std::string why_;
+  ReadablePath path_;
 };
+
+// Takes the lock on `file` for the length of a command, `mode` as the command reads or
+// writes it. When another program holds it, io.err gets one line and the wait is short;
+// false when the file stayed in use. A file that is not there needs no lock.
+bool lockForCommand(FileLock& lock, const std::string& file, LockMode mode, Io& io);
+
+// Writes `bytes` as the whole new content of `file`, all or nothing, under the file's lock.
+// On failure, one line on io.err and false. Commands write through writeOutput (streams.h),
+// which comes here for a named file.
+bool replaceWholeFile(const std::string& file, std::string_view bytes, Io& io);
 
 // What keeps a file from being opened for update: "no such file", "not a regular file",
 // "read-only file", or empty when nothing does.

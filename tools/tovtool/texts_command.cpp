@@ -1,159 +1,298 @@
-// tovtool texts: the installer's texts as a gettext template, and translations back into
-// the TEXT resources of TOVINSTL.RES.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
+// tovtool texts: the installer's texts as a gettext template, translations back into the
+// TEXT resources of TOVINSTL.RES, and an existing TOVINSTL.RES back into a .po file.
+//
+// The slots of the messages printed on standard output end with a DOS line end, CR LF.
+// Gettext's tools expect a message to end with "\n" alone, so the catalogs carry "\n" and
+// the build puts the CR back in front of it.
+#include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "cli.h"
+#include "commands.h"
 #include "core/texts.h"
 #include "po.h"
+#include "resfile/handles.h"
 #include "resfile/resfile.h"
+#include "resources.h"
 #include "screen/cp437.h"
+#include "streams.h"
+#include "text_notes.h"
+#include "unicode.h"
+
+#ifndef TOV_RELEASE_DATE
+#define TOV_RELEASE_DATE "2026-01-01"
+#endif
 
 namespace tov::tool {
 namespace {
 
-constexpr const char* SYNOPSIS =
-    "tovtool texts export [-o FILE.pot] | build LANG.po -o TOVINSTL.RES";
+constexpr const char* DOSLINEEND = "\r\n";
+constexpr const char* TEXTSFILE = "TOVINSTL.RES";
 
-std::string placeholders(int n) {
-  switch (textArgs(n)) {
-    case TextArgs::FileName:
-      return std::string("%s, the file name ") + (n <= IMSG6 ? "TOV.EXE" : "TOV.RES") +
-             " (may be left out); write %% for a percent sign";
-    case TextArgs::Version:
-      return "%d and %d, the version numbers 7 and 0 (may be left out); write %% for a percent "
-             "sign";
-    case TextArgs::Plain: return "none: printed exactly as written";
-    default: return "none; write %% for a percent sign";
-  }
+bool endsWith(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
-// The longest text a slot takes: its capacity less the zero byte that ends the text.
-int longest(int n) { return slotSize(n) - 1; }
+// The slots whose built-in text ends with a line end keep one; no other has any.
+bool endsWithLineEnd(int n) { return endsWith(defaultText(n), DOSLINEEND); }
 
-int exportTemplate(const Args& a, Io& io) {
-  std::ostringstream pot;
-  pot << "# The TOV installer's texts. msgctxt is the text number; a translation must fit\n"
-         "# its slot and use no other placeholders than the ones named.\n"
-         "msgid \"\"\n"
-         "msgstr \"\"\n"
-         "\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
-  for (int n = 0; n < TEXTCOUNT; ++n) {
-    if (textArgs(n) == TextArgs::NoSlot) continue;
-    pot << "\n#. slot of " << slotSize(n) << " bytes: at most " << longest(n)
-        << " characters\n#. placeholders: " << placeholders(n) << "\n"
-        << "msgctxt \"" << n << "\"\n"
-        << "msgid " << poQuote(cp437ToUtf8(defaultText(n))) << "\n"
-        << "msgstr \"\"\n";
-  }
-  if (!a.output) {
-    io.out << pot.str();
-    return DONE;
-  }
-  std::ofstream out(*a.output, std::ios::trunc);
-  out << pot.str();
-  out.close();
-  if (!out) return refuse(io, *a.output, "cannot write");
-  return DONE;
+bool isText(int n) { return n >= 0 && n < TEXTCOUNT && textArgs(n) != TextArgs::NoSlot; }
+
+// A slot's text as a catalog carries it: glyphs, and "\n" for its line end.
+std::string catalogForm(int n, std::string_view cp437) {
+  if (endsWithLineEnd(n) && endsWith(cp437, DOSLINEEND))
+    return glyphs(cp437.substr(0, cp437.size() - 2)) + "\n";
+  return glyphs(cp437);
 }
 
-struct Translation {
-  int number;
-  std::string text;  // code page 437, without its zero byte
+struct Checked {
+  std::string cp437;       // the text as the resource carries it, without its zero byte
+  std::string why;         // empty when accepted
+  std::size_t offset = 0;  // where in the translation the fault is
 };
 
-// Checks one entry; on refusal writes "FILE:LINE: why" and returns false.
-bool accept(const PoEntry& e, const std::string& file, Io& io, std::vector<Translation>& out) {
-  auto refuseLine = [&](const std::string& why) {
-    io.err << "tovtool: " << file << ":" << e.line << ": " << why << "\n";
-    return false;
-  };
-  int n = -1;
-  try {
-    std::size_t used = 0;
-    n = std::stoi(e.context, &used);
-    if (used != e.context.size()) n = -1;
-  } catch (...) {
-    n = -1;
-  }
-  if (n < 0 || n >= TEXTCOUNT || textArgs(n) == TextArgs::NoSlot)
-    return refuseLine("\"" + e.context + "\" is not the number of an installer text");
-  std::string cp437;
-  std::size_t bad = 0;
-  if (!utf8ToCp437(e.text, cp437, &bad))
-    return refuseLine("text " + std::to_string(n) + ": the character at byte " +
-                      std::to_string(bad) + " is not in code page 437");
-  if (cp437.find('\0') != std::string::npos)
-    return refuseLine("text " + std::to_string(n) + ": a zero byte would end the text early");
-  if (int(cp437.size()) > longest(n))
-    return refuseLine("text " + std::to_string(n) + " is " + std::to_string(cp437.size()) +
-                      " characters; its slot holds " + std::to_string(longest(n)));
-  if (!formatFits(cp437, textArgs(n)))
-    return refuseLine("text " + std::to_string(n) + " uses placeholders its slot does not pass (" +
-                      placeholders(n) + ")");
-  out.push_back({n, cp437});
-  return true;
-}
-
-// A new, empty resource file: the header with a count of 0.
-bool createResourceFile(const std::string& name) {
-  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  uint8_t header[RFHEADERSIZE] = {'M', 'E', 'R', 'O', 'R', 'S', 'R', 'C'};
-  bool ok = write(fd, header, sizeof header) == ssize_t(sizeof header);
-  return close(fd) == 0 && ok;
-}
-
-int build(const Args& a, Io& io) {
-  if (a.words.size() != 2 || !a.output)
-    return usage(io, SYNOPSIS, "texts build LANG.po -o TOVINSTL.RES");
-  const std::string& file = a.words[1];
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return refuse(io, file, "cannot read");
-  std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<PoEntry> entries;
-  int line = 0;
-  std::string error;
-  if (!parsePo(source, entries, line, error)) {
-    io.err << "tovtool: " << file << ":" << line << ": " << error << "\n";
-    return REFUSED;
-  }
-  std::vector<Translation> translations;
-  bool ok = true;
-  for (const PoEntry& e : entries) {
-    if (e.context.empty() || e.text.empty() || e.fuzzy) continue;  // header, untranslated
-    ok = accept(e, file, io, translations) && ok;
-  }
-  if (!ok) return REFUSED;
-
-  const std::string& target = *a.output;
-  if (!createResourceFile(target)) return refuse(io, target, "cannot create");
-  int h = OPENRF(target.c_str());
-  if (h <= 0) return refuse(io, target, "cannot open what was just written");
-  for (const Translation& t : translations) {
-    std::string data = t.text + '\0';
-    if (!ADDRF(h, "TEXT", uint32_t(t.number), uint16_t(data.size()), data.data())) {
-      CLOSERF(h);
-      return refuse(io, target, "cannot write text " + std::to_string(t.number));
+// A translation of text `n`, checked against its slot as the installer will use it.
+Checked checkTranslation(int n, std::string text) {
+  Checked c;
+  // Catalogs made before the CR was left out still carry "\r\n".
+  for (std::size_t at; (at = text.find(DOSLINEEND)) != std::string::npos;) text.erase(at, 1);
+  std::string_view body = text;
+  if (endsWithLineEnd(n)) {
+    if (!endsWith(body, "\n")) {
+      c.offset = text.size();
+      c.why = "must end with a line end (\\n), as its original does";
+      return c;
     }
+    body.remove_suffix(1);
   }
-  if (CLOSERF(h) != 0) return refuse(io, target, "cannot close");
-  io.out << target << ": " << translations.size() << " texts\n";
-  return DONE;
+  Unconvertible fault;
+  if (!toCp437(body, c.cp437, fault)) {
+    c.offset = fault.offset;
+    c.why = fault.describe();
+    return c;
+  }
+  // A glyph of the control range is shown as its glyph, except the two codes that the
+  // installer's output takes as a line end.
+  if (std::size_t at = c.cp437.find_first_of("\r\n"); at != std::string::npos) {
+    c.offset = at;
+    c.why = "the glyph " + glyphs(c.cp437.substr(at, 1)) + " would be a line end in the file";
+    return c;
+  }
+  if (endsWithLineEnd(n)) c.cp437 += DOSLINEEND;
+  if (int(c.cp437.size()) > longestText(n)) {
+    c.offset = text.size();
+    c.why = std::to_string(c.cp437.size()) + " characters; its slot holds " +
+            std::to_string(longestText(n));
+    return c;
+  }
+  if (!formatFits(c.cp437, textArgs(n))) {
+    c.why = "a placeholder its slot does not pass (" + placeholdersOf(n) + ")";
+    return c;
+  }
+  return c;
+}
+
+// The header. Its fields have values of their own rather than gettext's placeholders, so
+// that msgfmt -c has nothing to say about the template either; msginit fills them in.
+std::string header(bool isTemplate, const std::string& language) {
+  std::ostringstream h;
+  h << "# The texts of the TOV installer, tovinstl.\n"
+       "# This file is distributed under the same licence as the tovinstl package (MIT).\n"
+       "#\n";
+  if (isTemplate) h << "#, fuzzy\n";
+  h << "msgid \"\"\n"
+       "msgstr \"\"\n"
+       "\"Project-Id-Version: tovinstl 7.0\\n\"\n"
+       "\"Report-Msgid-Bugs-To: \\n\"\n"
+       "\"POT-Creation-Date: " TOV_RELEASE_DATE
+       " 00:00+0000\\n\"\n"
+       "\"PO-Revision-Date: " TOV_RELEASE_DATE
+       " 00:00+0000\\n\"\n"
+       "\"Last-Translator: \\n\"\n"
+       "\"Language-Team: \\n\"\n"
+       "\"Language: "
+    << language
+    << "\\n\"\n"
+       "\"MIME-Version: 1.0\\n\"\n"
+       "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+       "\"Content-Transfer-Encoding: 8bit\\n\"\n";
+  return h.str();
+}
+
+// The catalog: every text with its notes, translated where `translations` has it.
+std::string catalog(const std::map<int, std::string>& translations, bool isTemplate,
+                    const std::string& language) {
+  std::ostringstream po;
+  po << header(isTemplate, language);
+  for (int n = 0; n < TEXTCOUNT; ++n) {
+    if (!isText(n)) continue;
+    TextNote note = textNote(n);
+    int room = std::min(note.room, longestText(n));
+    po << "\n#. Text " << n << ". " << note.where << "\n"
+       << "#. " << placeholdersOf(n) << "\n"
+       << "#. " << note.alignment << "\n"
+       << "#. Room: " << room << " characters";
+    if (room < longestText(n)) po << " on the screen (the slot holds " << longestText(n) << ")";
+    po << ".\n#, " << (textArgs(n) == TextArgs::Plain ? "no-c-format" : "c-format")
+       << ", max-length:" << room << "\n"
+       << "msgctxt \"" << n << "\"\n"
+       << "msgid " << poQuote(catalogForm(n, defaultText(n))) << "\n";
+    auto t = translations.find(n);
+    po << "msgstr " << poQuote(t == translations.end() ? "" : t->second) << "\n";
+  }
+  return po.str();
+}
+
+int textNumber(const std::string& context) {
+  if (context.empty() || context.size() > 3 ||
+      !std::all_of(context.begin(), context.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return -1;
+  return std::stoi(context);
+}
+
+// The resource file of `translations`, in text-number order, through the same resource
+// operations as every other file.
+bool buildResources(const std::map<int, std::string>& translations, std::string& bytes) {
+  ScratchFile scratch;
+  std::string empty(RFHEADERSIZE, '\0');
+  empty.replace(0, 8, "MERORSRC");
+  if (!scratch.write(empty)) return false;
+  int h = OPENRF(scratch.path().c_str());
+  if (h <= 0) return false;
+  bool ok = true;
+  for (const auto& [number, text] : translations) {
+    std::string data = text + '\0';
+    ok = ok && ADDRF(h, "TEXT", uint32_t(number), uint16_t(data.size()), data.data()) != 0;
+  }
+  ok = CLOSERF(h) == 0 && ok;
+  return ok && scratch.read(bytes);
 }
 
 }  // namespace
 
-int textsCommand(const std::vector<std::string>& argv, Io& io) {
-  Args a = parseArgs(argv, 0);
-  if (int status = DONE; answeredUpFront(a, io, SYNOPSIS, status)) return status;
-  if (a.words[0] == "export" && a.words.size() == 1) return exportTemplate(a, io);
-  if (a.words[0] == "build") return build(a, io);
-  return usage(io, SYNOPSIS);
+int textsExport(const Invocation& call, Io& io) {
+  return writeOutput(io, call.valueOr("-o", STDIO), catalog({}, true, "en"), false) ? DONE
+                                                                                    : REFUSED;
+}
+
+int textsBuild(const Invocation& call, Io& io) {
+  const std::string& file = call.operands[0];
+  std::string source;
+  if (!readInput(io, file, source)) return REFUSED;
+  std::vector<PoEntry> entries;
+  int line = 0;
+  std::string error;
+  if (!parsePo(source, entries, line, error)) {
+    io.err << "tovtool: " << shown(nameOf(file)) << ":" << line << ": " << error << "\n";
+    return REFUSED;
+  }
+  std::map<int, std::string> translations;
+  std::map<int, int> lines;
+  bool ok = true;
+  for (const PoEntry& e : entries) {
+    if (e.context.empty() || e.text.empty() || e.fuzzy) continue;  // header, untranslated
+    auto refuseAt = [&](int at, const std::string& why) {
+      io.err << "tovtool: " << shown(nameOf(file)) << ":" << at << ": " << why << "\n";
+      ok = false;
+    };
+    int n = textNumber(e.context);
+    if (!isText(n)) {
+      refuseAt(e.line, std::string(1, '"')
+                           .append(shown(e.context))
+                           .append("\" is not the number of an installer text"));
+      continue;
+    }
+    if (lines.count(n) != 0) {
+      refuseAt(e.line, "text " + std::to_string(n) + " is translated twice (also on line " +
+                           std::to_string(lines[n]) + ")");
+      continue;
+    }
+    lines[n] = e.line;
+    Checked c = checkTranslation(n, e.text);
+    if (!c.why.empty()) {
+      refuseAt(e.lineOf(c.offset), "text " + std::to_string(n) + ": " + c.why);
+      continue;
+    }
+    translations[n] = c.cp437;
+  }
+  if (!ok) return REFUSED;
+
+  std::string target = call.valueOr("-o", TEXTSFILE);
+  std::string bytes;
+  if (!buildResources(translations, bytes))
+    return refuse(io, nameOf(target, true), "the texts could not be built");
+  if (!writeOutput(io, target, bytes, true)) return REFUSED;
+  if (target != STDIO) io.out << shown(target) << ": " << translations.size() << " texts\n";
+  return DONE;
+}
+
+int textsImport(const Invocation& call, Io& io) {
+  std::string file = call.operands.empty() ? TEXTSFILE : call.operands[0];
+  std::string language = call.valueOr("--language", "");
+  if (language.find_first_not_of(
+          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@.-") !=
+      std::string::npos)
+    return usage(io, call, "--language takes a code such as fr or pt_BR: " + shown(language));
+  OpenResourceFile rf(file, LockMode::Shared, io);
+  if (!rf.ok()) return rf.refuse(io);
+  // What a build of the catalog would not give back is said, one line each, and left out.
+  auto warn = [&](const std::string& what) {
+    io.err << "tovtool: " << shown(nameOf(file)) << ": " << what << "\n";
+  };
+  std::map<int, std::string> translations;
+  int previous = -1;
+  bool inOrder = true;
+  int32_t end = RFHEADERSIZE;
+  int walked = GETALLRF(rf.handle(), [&](RFENTRY* e, int h, uint16_t index) {
+    end = DTELL(h) + e->size;
+    std::string type(e->type, 4);
+    std::string name = "resource " + std::to_string(index) + " (" + cp437ForDisplay(type) + " " +
+                       std::to_string(e->number) + ")";
+    int n = e->number < uint32_t(TEXTCOUNT) ? int(e->number) : -1;
+    if (type != "TEXT" || !isText(n)) {
+      warn(name + " is not an installer text; left out");
+      return 1;
+    }
+    std::string data(e->size, '\0');
+    if (e->size > 0 && GETDATARF(data.data(), h, e->size) == 0) {
+      warn(name + ": its data is cut short; left out");
+      return 1;
+    }
+    if (data.empty() || data.find('\0') != data.size() - 1) {
+      warn(name + " does not end with its only zero byte; left out");
+      return 1;
+    }
+    data.pop_back();
+    if (data.empty()) {
+      warn(name + " is empty, which a catalog takes for untranslated; left out");
+      return 1;
+    }
+    std::string form = catalogForm(n, data);
+    Checked c = checkTranslation(n, form);
+    if (!c.why.empty() || c.cp437 != data) {
+      warn(name + (c.why.empty() ? " would not be built back the same" : ": " + c.why) +
+           "; left out");
+      return 1;
+    }
+    if (translations.count(n) != 0)
+      warn("text " + std::to_string(n) + " appears twice; the later one is kept");
+    inOrder = inOrder && n > previous;
+    previous = n;
+    translations[n] = form;
+    return 1;
+  });
+  if (!walked) warn("the count promises more resources than the file holds");
+  RFHEADER header{};
+  if (GETINFORF(&header, rf.handle()) &&
+      std::any_of(std::begin(header.reserved), std::end(header.reserved),
+                  [](auto b) { return b != 0; }))
+    warn("the header's reserved bytes are not zero; a build writes zeros");
+  if (DSEEK(rf.handle(), 0, 2) > end) warn("bytes after the last resource; a build leaves none");
+  if (!inOrder) warn("the texts are not in number order; a build writes them in that order");
+  return writeOutput(io, call.valueOr("-o", STDIO), catalog(translations, false, language), false)
+             ? DONE
+             : REFUSED;
 }
 
 }  // namespace tov::tool

@@ -1,0 +1,206 @@
+// The built tovtool as a process: standard output that fails, a reader that went away,
+// FIFOs where files should be, the completion scripts in their shells, and the template
+// under gettext's own tools.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "demo.h"
+#include "harness.h"
+
+namespace tov::test {
+namespace {
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + the signal that ended it
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string shellQuoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs a shell command line in `dir`; "tovtool" there is the program under test. A command
+// that hangs is ended after a minute, which fails the test that expected an answer.
+Outcome shell(const std::filesystem::path& dir, const std::string& command) {
+  TempDir scratch("tovproc");
+  std::string tool = std::filesystem::path(TOVTOOL_PATH).parent_path().string();
+  std::string line = "cd " + shellQuoted(dir.string()) + " && PATH=" + shellQuoted(tool) +
+                     ":\"$PATH\" timeout 60 bash -c " + shellQuoted(command) + " >" +
+                     shellQuoted((scratch / "out").string()) + " 2>" +
+                     shellQuoted((scratch / "err").string());
+  int raw = std::system(line.c_str());
+  Outcome o;
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  o.out = slurp(scratch / "out");
+  o.err = slurp(scratch / "err");
+  return o;
+}
+
+// Runs tovtool with its standard output on the write end of a pipe whose read end is
+// already closed, as after `| head` has gone.
+Outcome intoClosedPipe(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                       bool ignoreSigpipe) {
+  TempDir scratch("tovproc");
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  close(fds[0]);
+  pid_t child = fork();
+  if (child == 0) {
+    if (ignoreSigpipe) std::signal(SIGPIPE, SIG_IGN);
+    int err = open((scratch / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fds[1], 1);
+    dup2(err, 2);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(TOVTOOL_PATH)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TOVTOOL_PATH, argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  Outcome o;
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  o.err = slurp(scratch / "err");
+  return o;
+}
+
+class FailingOutput : public testing::TestWithParam<std::string> {};
+
+TEST_P(FailingOutput, AFullDiskIsAFailureAndAGoneReaderEndsQuietly) {
+  TempDir dir;
+  fixtures::writeDemo(dir.path());
+  Outcome full = shell(dir.path(), "tovtool " + GetParam() + " >/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "tovtool: standard output: No space left on device\n");
+
+  std::vector<std::string> args;
+  std::istringstream words(GetParam());
+  for (std::string w; words >> w;) args.push_back(w);
+  for (bool ignored : {false, true}) {
+    Outcome gone = intoClosedPipe(dir.path(), args, ignored);
+    EXPECT_EQ(gone.status, 128 + SIGPIPE) << (ignored ? "SIGPIPE ignored" : "SIGPIPE default");
+    EXPECT_EQ(gone.err, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, FailingOutput,
+                         testing::Values("config show", "res list TOV.RES", "drivers list printer",
+                                         "texts export", "config show --json"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           for (char& c : n)
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return n;
+                         });
+
+struct FifoCase {
+  const char* name;
+  const char* fifo;     // the file made a FIFO
+  const char* command;  // run with nobody writing to it
+  const char* says;
+};
+
+class Fifos : public testing::TestWithParam<FifoCase> {};
+
+TEST_P(Fifos, AreRefusedWithoutWaiting) {
+  TempDir dir;
+  fixtures::writeDemo(dir.path());
+  std::filesystem::remove(dir / GetParam().fifo);
+  ASSERT_EQ(mkfifo((dir / GetParam().fifo).c_str(), 0644), 0);
+  Outcome o = shell(dir.path(), GetParam().command);
+  EXPECT_EQ(o.status, 1) << "124 means it hung";
+  EXPECT_NE(o.err.find(GetParam().says), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, Fifos,
+    testing::Values(
+        FifoCase{"executable", "TOV.EXE", "tovtool config show", "TOV.EXE: not a regular file"},
+        FifoCase{"executable_to_set", "TOV.EXE", "tovtool config set display-type=ega",
+                 "TOV.EXE: not a regular file"},
+        FifoCase{"resource_file", "TOV.RES", "tovtool res list TOV.RES", "not a regular file"},
+        FifoCase{"catalog", "TOVPDR.RES", "tovtool drivers list printer",
+                 "TOVPDR.RES: not a regular file"},
+        FifoCase{"translations", "fr.po", "tovtool texts build fr.po", "fr.po: not a regular file"},
+        FifoCase{"data_to_add", "data", "tovtool res add TOV.RES ABCD 1 data",
+                 "data: not a regular file"},
+        FifoCase{"output", "out.pot", "tovtool texts export -o out.pot",
+                 "out.pot: not a regular file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Completion, BashCompletesSettingsValuesAndDriverNames) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "inst");
+  fixtures::writeDemo(dir / "inst");
+  auto complete = [&](const std::string& words) {
+    return shell(dir.path(), "source <(tovtool completion bash) && COMP_WORDS=(" + words +
+                                 ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _tovtool && "
+                                 "printf '%s\\n' \"${COMPREPLY[@]}\"");
+  };
+  Outcome setting = complete("tovtool config set disp");
+  EXPECT_EQ(setting.out, "display-type=\ndisplay-gamma=\n") << setting.err;
+  // Bash hands a completion "display-type", "=", "su" for "display-type=su".
+  Outcome value = complete("tovtool -C inst config set display-type = su");
+  EXPECT_EQ(value.out, "super-vga\n") << value.err;
+  Outcome driver = complete("tovtool -C inst drivers install printer Quil");
+  EXPECT_EQ(driver.out, "Quillon\\ Dot\\ 9\nQuillon\\ Dot\\ 24\\ Wide\n") << driver.err;
+  Outcome quotedDriver = complete("tovtool -C inst drivers install scanner '\"Optiquill S'");
+  EXPECT_EQ(quotedDriver.out, "\"Optiquill Sheetfeed\"\n\"Optiquill Slide 2700\"\n");
+  Outcome command = complete("tovtool dr");
+  EXPECT_EQ(command.out, "drivers\n");
+}
+
+TEST(Completion, FishCompletesAndZshReadsItsScript) {
+  TempDir dir;
+  fixtures::writeDemo(dir.path());
+  Outcome fish = shell(dir.path(),
+                       "tovtool completion fish -o c.fish && fish --no-config -c "
+                       "'source c.fish; complete -C\"tovtool drivers install scanner Panora\"'");
+  EXPECT_EQ(fish.out, "Panora Colour 1200\nPanora Grey 300\n") << fish.err;
+  Outcome zsh = shell(dir.path(), "tovtool completion zsh -o _tovtool && zsh -n _tovtool");
+  EXPECT_EQ(zsh.status, 0) << zsh.err;
+}
+
+TEST(TranslationKit, GettextsToolsFindNothingToSayAboutTheTemplate) {
+  TempDir dir;
+  Outcome o = shell(dir.path(),
+                    "tovtool texts export -o tovinstl.pot && msgfmt -c -o /dev/null tovinstl.pot "
+                    "&& msgcat tovinstl.pot >/dev/null && msginit --no-translator -l fr_FR.UTF-8 "
+                    "-i tovinstl.pot -o fr.po >/dev/null && msgfmt -c -o /dev/null fr.po");
+  EXPECT_EQ(o.status, 0);
+  // msginit says "Created fr.po." and nothing else.
+  EXPECT_EQ(o.err, "Created fr.po.\n");
+}
+
+TEST(Installer, RefusesArgumentsWithItsUsage) {
+  TempDir dir;
+  std::string installer = std::string("'") + TOVINSTL_PATH + "'";
+  Outcome unknown = shell(dir.path(), installer + " --frob");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(
+      unknown.err.rfind("tovinstl: unknown argument '--frob'; it takes none\nUsage: tovinstl", 0),
+      0u)
+      << unknown.err;
+  EXPECT_EQ(shell(dir.path(), installer + " -h").status, 0);
+}
+
+}  // namespace
+}  // namespace tov::test

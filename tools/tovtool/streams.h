@@ -1,0 +1,62 @@
+// Where tovtool's files are read and written. Every command opens its inputs and writes
+// its outputs through these few functions, so that "-" means standard input or output
+// everywhere, something other than a regular file is refused before it is waited on (a
+// FIFO never hangs a command), and binary data never reaches a terminal.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cli.h"
+
+namespace tov::tool {
+
+constexpr const char* STDIO = "-";
+
+// The name a message uses: "standard input" or "standard output" for "-".
+std::string nameOf(const std::string& name, bool output = false);
+
+// Opens an existing file for reading without waiting on it; -1 with `why` set for a missing
+// file, one that is not regular, or one that cannot be read.
+int openForReading(const std::string& name, std::string& why);
+
+// All of `name`, or all of standard input for "-". On refusal, one line on io.err.
+bool readInput(Io& io, const std::string& name, std::string& bytes);
+
+// `bytes` into `name` (created, or replaced), or onto standard output for "-". Binary data
+// is refused for a terminal. On refusal, one line on io.err.
+bool writeOutput(Io& io, const std::string& name, std::string_view bytes, bool binary);
+
+// A nameless file in memory that the handle layer can open by a path, for what is read
+// from standard input or built before it is written out.
+class ScratchFile {
+ public:
+  ScratchFile();
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  bool ok() const { return fd_ >= 0; }
+  // A path that opens this file.
+  std::string path() const;
+  bool write(std::string_view bytes);
+  bool read(std::string& bytes) const;
+
+ private:
+  int fd_ = -1;
+};
+
+// A path the handle layer can open for a file that is only read: the name itself, or for
+// "-" a scratch file holding all of standard input.
+class ReadablePath {
+ public:
+  ReadablePath(const std::string& name, Io& io);
+  bool ok() const { return ok_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::unique_ptr<ScratchFile> scratch_;
+  std::string path_;
+  bool ok_ = true;
+};
+
+}  // namespace tov::tool

@@ -1,0 +1,45 @@
+// Text crossing tovtool's edges: arguments and .po strings coming in as UTF-8, code page 437
+// going out as JSON, and user-supplied words quoted back in messages. Nothing that reaches
+// a terminal or a JSON reader carries a control character it did not ask for.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tov::tool {
+
+// Why a text cannot become code page 437: the first character at fault.
+struct Unconvertible {
+  std::size_t offset = 0;  // byte offset in the input
+  char32_t character = 0;  // 0 with `malformed`
+  bool malformed = false;  // not UTF-8 at all
+  bool control = false;    // a control character
+  // "the character U+20AC is not in code page 437", "the control character U+001B is not
+  // allowed"
+  std::string describe() const;
+};
+
+// UTF-8 into code page 437. Control characters (U+0000 to U+001F, U+007F to U+009F) are
+// refused; glyphs of the control range (☺, ◄, ↨) become their codes. On refusal, `out`
+// is partial and `fault` says why.
+bool toCp437(std::string_view utf8, std::string& out, Unconvertible& fault);
+
+// A command-line word as code page 437: UTF-8, or the locale's own character set where
+// that is not UTF-8 and the word is not valid UTF-8.
+bool argumentToCp437(std::string_view word, std::string& out, Unconvertible& fault);
+
+// Every code as its glyph in UTF-8, the control range included (0x1B is ←, 0x07 •).
+std::string glyphs(std::string_view cp437);
+
+// A JSON string: quotes, valid UTF-8 (a malformed byte becomes U+FFFD), and every control
+// character (C0, DEL, C1) escaped.
+std::string jsonString(std::string_view utf8);
+// Code page 437 text as a JSON string of its glyphs.
+std::string jsonCp437(std::string_view cp437);
+
+// A word the user gave (a file name, an unknown option), fit to be quoted in a message:
+// control bytes, the C1 controls of UTF-8 and, outside a UTF-8 locale, the bytes 0x80 to
+// 0x9F are written as \xHH.
+std::string shown(std::string_view word);
+
+}  // namespace tov::tool

@@ -172,8 +172,11 @@ bool FileChange::undoExchange() {
 bool FileChange::commit() {
   if (!ok()) return false;
   if (existed_) {
-    // The owner first: changing it may clear the set-id bits the mode then puts back.
-    (void)fchown(fd_, original_.st_uid, original_.st_gid);
+    // The owner first: changing it may clear the set-id bits the mode then puts back. Only
+    // root may give a file away; anyone else keeps the copy as their own, as an editor does.
+    if (fchown(fd_, original_.st_uid, original_.st_gid) != 0) {
+      // not allowed: the copy stays the writer's
+    }
     fchmod(fd_, original_.st_mode & 07777);
   } else {
     mode_t mask = umask(0);

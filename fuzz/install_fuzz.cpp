@@ -121,7 +121,9 @@ bool sameName(const char* a, const std::string& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace tov;
   Recipe r(data, size);
-  const DriverKind& kind = *DRIVERKINDS[r.byte() % 3];
+  std::size_t kindIndex = r.byte() % 3;
+  const DriverKind& kind = *DRIVERKINDS[kindIndex];
+  const DriverKind& otherKind = *DRIVERKINDS[(kindIndex + 1) % 3];
   int count = r.word() % 700;
   int flags = r.byte();
 
@@ -146,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                      {std::string(kind.type), kind.installedNumber,
                       driverOf(kind, name, kind.identifyBytes() + r.byte(), 3)});
   }
-  installed.push_back({"PDRV", 7, Bytes(12, 'p')});
+  // A resource of another kind's type, which no installation of this kind may touch.
+  installed.push_back({std::string(otherKind.type), 7, Bytes(12, 'p')});
   Bytes resFile = fixtures::makeResourceFile(installed);
 
   // Spoil a few bytes of the catalog, then choose the entry and a failing request.

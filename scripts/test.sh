@@ -41,7 +41,8 @@ if [ -d fuzz ]; then
     mkdir -p "$corpus"
     seeds="fuzz/seeds/${name#fuzz_}"
     [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
-    "$target" -max_total_time="${FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -max_len=131072 "$corpus" >"build-fuzz/$name.log" 2>&1 ||
+    "$target" -max_total_time="${FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -max_len=131072 \
+      -artifact_prefix="$PWD/build-fuzz/$name-" "$corpus" >"build-fuzz/$name.log" 2>&1 ||
       { tail -50 "build-fuzz/$name.log"; exit 1; }
     echo "$name: $(grep -c . "build-fuzz/$name.log") log lines, no crash"
   done

@@ -102,48 +102,6 @@ std::string printable(std::string_view s) {
   return out;
 }
 
-TerminalDescription xterm256() {
-  TerminalDescription d;
-  d.name = "xterm-256color";
-  d.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-  d.cursorForward = "\x1b[%p1%dC";
-  d.clearScreen = "\x1b[H\x1b[2J";
-  d.clearToEnd = "\x1b[K";
-  d.resetLook = "\x1b(B\x1b[m";
-  d.bold = "\x1b[1m";
-  d.underline = "\x1b[4m";
-  d.reverse = "\x1b[7m";
-  d.blink = "\x1b[5m";
-  d.invisible = "\x1b[8m";
-  d.foreground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-  d.background = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-  d.defaultColours = "\x1b[39;49m";
-  d.lineDrawingOn = "\x1b(0";
-  d.lineDrawingOff = "\x1b(B";
-  d.lineDrawingChars = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
-  d.autoMarginsOff = "\x1b[?7l";
-  d.autoMarginsOn = "\x1b[?7h";
-  d.cursorHidden = "\x1b[?25l";
-  d.cursorNormal = "\x1b[?12l\x1b[?25h";
-  d.cursorStyle = "\x1b[%p1%d q";
-  d.enterFullScreen = "\x1b[?1049h\x1b[22;0;0t";
-  d.leaveFullScreen = "\x1b[?1049l\x1b[23;0;0t";
-  d.keypadNumeric = "\x1b[?1l\x1b>";
-  d.titleStart = "\x1b]2;";
-  d.titleEnd = std::string(1, '\a');
-  d.colours = 256;
-  d.lines = 24;
-  d.columns = 80;
-  d.autoMargins = d.lateWrap = d.backgroundErase = true;
-  d.keys = {{"\x1bOP", key::F1},    {"\x1bOQ", key::F2},      {"\x1bOR", key::F3},
-            {"\x1bOS", key::F4},    {"\x1b[15~", key::F5},    {"\x1b[17~", key::F6},
-            {"\x1b[18~", key::F7},  {"\x1b[19~", key::F8},    {"\x1b[20~", key::F9},
-            {"\x1b[21~", key::F10}, {"\x1bOA", key::Up},      {"\x1bOB", key::Down},
-            {"\x1bOD", key::Left},  {"\x1bOC", key::Right},   {"\x1bOH", key::Home},
-            {"\x1bOF", key::End},   {"\x1b[2~", key::Insert}, {"\x1b[3~", key::Delete}};
-  return d;
-}
-
 // ECMA-48 and nothing else: no alternate screen, no cursor hiding, no title, no line
 // drawing set. What a terminal of unknown kind can be trusted to do.
 TerminalDescription plainAnsi() {
@@ -166,6 +124,38 @@ TerminalDescription plainAnsi() {
   d.lines = 24;
   d.columns = 80;
   d.autoMargins = true;
+  return d;
+}
+
+// xterm-256color as the terminal database has it: ECMA-48 and xterm's own additions.
+TerminalDescription xterm256() {
+  TerminalDescription d = plainAnsi();
+  d.name = "xterm-256color";
+  d.clearScreen = "\x1b[H\x1b[2J";
+  d.resetLook = "\x1b(B\x1b[m";
+  d.foreground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+  d.background = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+  d.lineDrawingOn = "\x1b(0";
+  d.lineDrawingOff = "\x1b(B";
+  d.lineDrawingChars = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  d.autoMarginsOff = "\x1b[?7l";
+  d.autoMarginsOn = "\x1b[?7h";
+  d.cursorHidden = "\x1b[?25l";
+  d.cursorNormal = "\x1b[?12l\x1b[?25h";
+  d.cursorStyle = "\x1b[%p1%d q";
+  d.enterFullScreen = "\x1b[?1049h\x1b[22;0;0t";
+  d.leaveFullScreen = "\x1b[?1049l\x1b[23;0;0t";
+  d.keypadNumeric = "\x1b[?1l\x1b>";
+  d.titleStart = "\x1b]2;";
+  d.titleEnd = std::string(1, '\a');
+  d.colours = 256;
+  d.lateWrap = d.backgroundErase = true;
+  d.keys = {{"\x1bOP", key::F1},    {"\x1bOQ", key::F2},      {"\x1bOR", key::F3},
+            {"\x1bOS", key::F4},    {"\x1b[15~", key::F5},    {"\x1b[17~", key::F6},
+            {"\x1b[18~", key::F7},  {"\x1b[19~", key::F8},    {"\x1b[20~", key::F9},
+            {"\x1b[21~", key::F10}, {"\x1bOA", key::Up},      {"\x1bOB", key::Down},
+            {"\x1bOD", key::Left},  {"\x1bOC", key::Right},   {"\x1bOH", key::Home},
+            {"\x1bOF", key::End},   {"\x1b[2~", key::Insert}, {"\x1b[3~", key::Delete}};
   return d;
 }
 

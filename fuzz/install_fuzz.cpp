@@ -178,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   (void)findInstalled(kind);
   selection %= list.size();
   std::string chosen = list[selection].name;
+  uint32_t chosenNumber = list[selection].number;
   if (fault & 0x80) {
     static const FileRequest KINDS[] = {FileRequest::Read, FileRequest::Write, FileRequest::Sync,
                                         FileRequest::Rename, FileRequest::Create};
@@ -208,9 +209,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Found found = installedName(kind, name);
   CLOSERF(RESOURCEFH);
   RESOURCEFH = -1;
+  // The catalog's drivers are known by their numbers, and the first resource of a number is
+  // the one installed: where spoilt bytes gave two drivers one number, either may come.
+  int sameNumber = 0;
+  for (const Resource& res : fixtures::parseResourceFile(catalogFile))
+    sameNumber += res.type == kind.type && res.number == chosenNumber;
   if (selection == 0)
     require(found == Found::No, "None leaves no driver");
-  else
+  else if (sameNumber == 1)
     require(found == Found::Yes && sameName(chosen.c_str(), name), "the chosen driver installed");
   return 0;
 }

@@ -1,7 +1,7 @@
 // Fuzzes the key decoder with what a terminal might send: the bytes arrive in pieces of
 // the sizes the input chooses, with escape-delay timeouts in between. Every key that comes
 // out is a character or one of the named keys, and the decoder never holds on to more than
-// a sequence's worth of bytes.
+// a sequence's worth of bytes, and nothing once every wait has passed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,11 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string_view now = rest.substr(0, piece);
     rest.remove_prefix(now.size());
     decoder.feed(now, keys);
+    if (decoder.heldBytes() > tov::KeyDecoder::MAXSEQUENCE) {
+      std::fputs("broken: an unfinished sequence held past its limit\n", stderr);
+      std::abort();
+    }
     if (uint8_t(now.back()) == 0xFF) decoder.expire(keys);
   }
-  decoder.expire(keys);
+  // Every wait passes: the escape delay, then at most the grace after a lone Esc.
+  for (int waits = 0; waits < 2 && decoder.pending(); ++waits) decoder.expire(keys);
   if (decoder.pending()) {
-    std::fputs("broken: bytes still pending after the escape delay\n", stderr);
+    std::fputs("broken: bytes still pending after every wait passed\n", stderr);
     std::abort();
   }
   for (tov::KEYCODE k : keys) {

@@ -2,9 +2,6 @@
 
 #include <fcntl.h>
 
-#include <cstring>
-#include <string_view>
-
 #include "core/filechange.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
@@ -17,28 +14,6 @@ bool failed(std::string* why, const std::string& what) {
   return false;
 }
 
-// A handle of its own on the copy, so that the copy's descriptor stays with the change.
-int handleOnCopy(const FileChange& copy) {
-  return adoptHandle(fcntl(copy.fd(), F_DUPFD_CLOEXEC, 1));
-}
-
-// Runs `work` on a handle of the copy, then puts the copy in place. The handle, still
-// open on the file now in place, or 0.
-int completed(FileChange& copy, const std::function<bool(int)>& work, std::string* why) {
-  int h = handleOnCopy(copy);
-  std::string what = "no file handle is left for the copy";
-  if (h != 0) {
-    what.clear();  // the work answers false: its caller knows what it was doing
-    if (work(h)) {
-      if (copy.commit()) return h;
-      what = copy.why();
-    }
-    DCLOSE(h);
-  }
-  failed(why, what);
-  return 0;
-}
-
 }  // namespace
 
 bool changeRF(const char* name, int handle, const std::function<bool(int copy)>& change,
@@ -46,24 +21,17 @@ bool changeRF(const char* name, int handle, const std::function<bool(int copy)>&
   removeLeftoverCopies(name);
   FileChange copy(name);
   if (!copy.ok() || !copy.copyFrom(handle)) return failed(why, copy.why());
-  int changed = completed(copy, change, why);
-  if (changed == 0) return false;
+  // A handle of its own on the copy, so that the copy's descriptor stays with the change.
+  int changed = adoptHandle(fcntl(copy.fd(), F_DUPFD_CLOEXEC, 1));
+  if (changed == 0) return failed(why, "no file handle is left for the copy");
+  if (!change(changed) || !copy.commit()) {
+    DCLOSE(changed);
+    // A change that answers false leaves `why` empty: its caller knows what it was doing.
+    return failed(why, copy.why());
+  }
   // Putting a descriptor over an open one does not fail in practice; should it, the handle
   // stays on the old file.
   if (!replaceHandle(handle, changed)) DCLOSE(changed);
-  return true;
-}
-
-bool createRF(const char* name, const std::function<bool(int handle)>& fill, std::string* why) {
-  char header[RFHEADERSIZE] = {};
-  std::memcpy(header, RFSIGNATURE, sizeof RFSIGNATURE);
-  removeLeftoverCopies(name);
-  FileChange copy(name);
-  if (!copy.ok() || !copy.write(std::string_view(header, sizeof header)))
-    return failed(why, copy.why());
-  int made = completed(copy, fill, why);
-  if (made == 0) return false;
-  DCLOSE(made);
   return true;
 }
 

@@ -18,11 +18,6 @@ namespace tov {
 bool changeRF(const char* name, int handle, const std::function<bool(int copy)>& change,
               std::string* why = nullptr);
 
-// Makes `name` a new resource file, whether or not one was there: an empty resource file
-// (the header with a count of 0) filled by `fill` takes the name's place.
-bool createRF(const char* name, const std::function<bool(int handle)>& fill,
-              std::string* why = nullptr);
-
 // OPENRF under a lock: the handle, or 0 with `result` saying why not (NoFile: OPENRF turned
 // the file away; InUse: another program held the lock for the whole wait). An exclusive
 // open also removes the copies that changes killed part-way left beside the file.

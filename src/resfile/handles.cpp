@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/filefaults.h"
 #include "core/files.h"
 
 namespace tov {

@@ -11,8 +11,6 @@
 #pragma once
 #include <cstdint>
 
-#include "core/filefaults.h"
-
 namespace tov {
 
 // The handle, or 0 on failure. Never creates a file; a file without any write

@@ -1,8 +1,8 @@
 #include "driver_test.h"
 
+#include "core/filefaults.h"
 #include "core/heap.h"
 #include "drivers/drivers.h"
-#include "resfile/handles.h"
 #include "resfile/resfile.h"
 #include "run/run.h"
 

@@ -1,11 +1,11 @@
 // Installations that fail: the message on the status line, and what TOV.RES holds after.
 #include "core/bytes.h"
 #include "core/config.h"
+#include "core/filefaults.h"
 #include "core/heap.h"
 #include "core/texts.h"
 #include "driver_test.h"
 #include "drivers/install.h"
-#include "resfile/handles.h"
 #include "run/run.h"
 
 namespace tov::test {

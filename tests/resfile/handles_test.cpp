@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/filefaults.h"
 #include "fixtures.h"
 #include "harness.h"
 #include "resfile/handles.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "core/filefaults.h"
 #include "fixtures.h"
 #include "harness.h"
 #include "resfile/handles.h"

@@ -174,11 +174,12 @@ bool replaceHandle(int handle, int with) {
 void forgetReadAhead(int handle) { forget(handle); }
 
 int DCLOSE(int handle) {
-  // 0 and below are never handles of this layer; closing standard input by mistake
-  // would be worse than any error code.
-  if (handle <= 0) return DOS_INVALID_HANDLE;
+  // Only an open handle of this layer is closed. 0 and below never are one, and a number
+  // closed before may since belong to another file of the program (standard input, a
+  // lock): closing that by mistake would be worse than any error code.
+  if (handleOf(handle) == nullptr) return DOS_INVALID_HANDLE;
   forget(handle);
-  if (std::size_t(handle) < handles.size()) handles[std::size_t(handle)] = {};
+  handles[std::size_t(handle)] = {};
   if (::close(handle) == 0) return 0;
   return errno == EBADF || errno == 0 ? DOS_INVALID_HANDLE : errno;
 }

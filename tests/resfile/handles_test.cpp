@@ -115,6 +115,19 @@ TEST_F(Handles, SecondCloseAndCloseOfZeroAreErrors) {
   EXPECT_NE(fcntl(0, F_GETFD), -1) << "standard input must stay open";
 }
 
+// A handle closed twice: the number may meanwhile belong to another file of the program (a
+// lock, a stream), which the second close must leave open.
+TEST_F(Handles, ASecondCloseLeavesWhatTookTheNumberMeanwhile) {
+  int h = DOPEN(file.c_str());
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(DCLOSE(h), 0);
+  int other = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(other, h) << "the lowest free descriptor is the one just closed";
+  EXPECT_EQ(DCLOSE(h), 6);
+  EXPECT_NE(fcntl(other, F_GETFD), -1) << "the other file must stay open";
+  close(other);
+}
+
 TEST_F(Handles, NeverHandsOutDescriptorZero) {
   int savedStdin = dup(0);
   ASSERT_GE(savedStdin, 0);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/filefaults.h"
+#include "core/files.h"
 
 namespace tov {
 namespace {
@@ -117,6 +118,9 @@ bool FileChange::copyFrom(int original) {
   const std::string uncopied = "cannot be copied (";
   struct stat info {};
   if (fstat(original, &info) != 0) return fail(unreadable + reason() + ")");
+  // The copy takes the place of the file at the path, so it is made of that file's bytes
+  // and never of another's.
+  if (!existed_ || !sameFile(info, original_)) return fail("is not the file open for the change");
   off_t done = 0;
   while (done < info.st_size) {
     std::size_t want = std::min<std::size_t>(COPYCHUNK, std::size_t(info.st_size - done));

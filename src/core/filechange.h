@@ -26,7 +26,8 @@ class FileChange {
   // with it when it takes the file's place.
   int fd() const { return fd_; }
 
-  // Fills the copy with the bytes of the open file `original`.
+  // Fills the copy with the bytes of the open file `original`, which must be the file at
+  // the path.
   bool copyFrom(int original);
   // Writes `bytes` at the start of the copy.
   bool write(std::string_view bytes);

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/files.h"
+
 namespace tov {
 namespace {
 
@@ -25,10 +27,6 @@ void pause(milliseconds length) {
   timespec t{0, long(length.count()) * 1000000L};
   while (nanosleep(&t, &t) != 0 && errno == EINTR) {
   }
-}
-
-bool samePlace(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The name a process gives itself, or "" when it cannot be read. Any process may name
@@ -83,7 +81,7 @@ LockResult lockUntil(int fd, const std::string& path, LockMode mode, const InUse
   }
   struct stat held {
   }, named{};
-  if (fstat(fd, &held) != 0 || stat(path.c_str(), &named) != 0 || !samePlace(held, named))
+  if (fstat(fd, &held) != 0 || stat(path.c_str(), &named) != 0 || !sameFile(held, named))
     return LockResult::Replaced;
   return LockResult::Taken;
 }

@@ -14,4 +14,8 @@ Updatable updatable(const char* name) {
   return updatable(info);
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace tov

@@ -11,4 +11,7 @@ enum class Updatable { Yes, Missing, NotRegular, ReadOnly };
 Updatable updatable(const struct stat& info);
 Updatable updatable(const char* name);
 
+// Whether two stat results describe one file (the same inode on the same device).
+bool sameFile(const struct stat& a, const struct stat& b);
+
 }  // namespace tov

@@ -79,15 +79,14 @@ std::optional<int> installChoice(const DriverKind& kind, std::size_t selection, 
 
   RFENTRY old{};
   Found installed = installedEntry(kind, RESOURCEFH, old);
-  if (installed == Found::Unreadable)
-    return failure(IMSG20, why, std::string(RESOURCEFILE) + " cannot be read");
+  if (installed == Found::Unreadable) return failure(IMSG20, why, RESOURCEPATH + " cannot be read");
   if (installed == Found::No && selection == 0) return std::nullopt;  // nothing to remove
 
   // The copy is byte for byte the file the look-up just read (the run holds its lock), so
   // the old driver is named by the same entry there.
   std::string what;
   bool changed = changeRF(
-      RESOURCEFILE, RESOURCEFH,
+      RESOURCEPATH.c_str(), RESOURCEFH,
       [&](int copy) {
         if (installed == Found::Yes && !REMOVERESRF(copy, &old)) return false;
         return selection == 0 ||

@@ -78,6 +78,7 @@ void resetRun() {
     if (*handle > 0) CLOSERF(*handle);
     *handle = -1;
   }
+  RESOURCEPATH = RESOURCEFILE;
 }
 
 int MAIN() {

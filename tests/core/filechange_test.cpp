@@ -85,6 +85,25 @@ TEST(FileChange, SomethingOtherThanAFileIsNeverReplaced) {
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "PIPE"));
 }
 
+// A copy made of another file's bytes would put that file in this one's place.
+TEST(FileChange, IsNeverMadeOfAnotherFile) {
+  TempDir dir;
+  fixtures::writeFile(dir / "F.RES", bytesOf("old"));
+  fixtures::writeFile(dir / "G.RES", bytesOf("other"));
+  int other = open((dir / "G.RES").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  {
+    FileChange change(dir / "F.RES");
+    ASSERT_TRUE(change.ok()) << change.why();
+    EXPECT_FALSE(change.copyFrom(other));
+    EXPECT_EQ(change.why(), "is not the file open for the change");
+  }
+  close(other);
+  EXPECT_EQ(fixtures::readFile(dir / "F.RES"), bytesOf("old"));
+  EXPECT_EQ(fixtures::readFile(dir / "G.RES"), bytesOf("other"));
+  EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"F.RES", "G.RES"}));
+}
+
 TEST(FileChange, LeftOversGoCopiesStillInUseAndOtherFilesStay) {
   TempDir dir;
   fixtures::writeFile(dir / "F.RES", bytesOf("old"));

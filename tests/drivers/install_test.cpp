@@ -1,7 +1,9 @@
 // Installing a driver through its page, from the page menu to the saved files.
+#include "drivers/install.h"
 #include "core/bytes.h"
 #include "core/config.h"
 #include "driver_test.h"
+#include "resfile/resfile.h"
 
 namespace tov::test {
 namespace {
@@ -126,6 +128,24 @@ TEST_P(Install, OfTwoInstalledOnlyTheFirstIsReplacedAndTheSecondIsMarkedNext) {
   EXPECT_EQ(firstVisit.text(betaColumn, betaRow, 6), "\xF0 Beta");
   EXPECT_EQ(secondVisit.text(alphaColumn, alphaRow, 7), "\xF0 Alpha");
   EXPECT_EQ(secondVisit.text(betaColumn, betaRow, 6), "  Beta");
+}
+
+// TOV.RES open under another name, as a tool may open it: that file is the one changed, and
+// a TOV.RES beside it stays as it was.
+TEST_P(Install, ChangesTheFileTheResourceHandleWasOpenedBy) {
+  std::filesystem::copy_file(files.path("TOV.RES"), files.path("APP.RES"));
+  Bytes before = files.bytes("TOV.RES");
+  OpenDrivers open(files.inst.dir.path());
+  CLOSERF(RESOURCEFH);
+  RESOURCEFH = OPENRF("APP.RES");
+  ASSERT_GT(RESOURCEFH, 0);
+  RESOURCEPATH = "APP.RES";
+  ASSERT_EQ(installChoice(*k().kind, 3), std::nullopt);
+  std::vector<Resource> expected =
+      without(files.applicationResources, k().type, installedSlot(k()));
+  expected.push_back({k().type, k().installedNumber, files.catalog[3].data});
+  EXPECT_EQ(fixtures::parseResourceFile(files.bytes("APP.RES")), expected);
+  EXPECT_EQ(files.bytes("TOV.RES"), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Install, testing::ValuesIn(KINDS), kindName);

@@ -241,6 +241,26 @@ TEST_P(KillPoints, LeaveTheFilesBeforeOrAfterAndTheNextRunCleansUp) {
 INSTANTIATE_TEST_SUITE_P(Tool, KillPoints, testing::ValuesIn(OPERATIONS),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The resource file named by --res is the one an installation changes, with the same bytes
+// as TOV.RES would get; the TOV.RES beside it stays as it was.
+TEST(Safety, AnInstallationChangesTheFileNamedByResAndNoOther) {
+  const Operation& op = OPERATIONS[1];
+  States states(op);
+  TempDir dir;
+  prepare(dir.path());
+  fs::create_directory(dir / "other");
+  fs::copy_file(dir / "TOV.RES", dir / "other" / "APP.RES");
+  std::vector<std::string> names = filesIn(dir.path());
+  std::vector<std::string> args = op.args;
+  args.insert(args.end(), {"--res", "other/APP.RES"});
+  ToolResult r = tovtool(dir.path(), args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fixtures::readFile(dir / "other" / "APP.RES"), states.after.at("TOV.RES"));
+  EXPECT_EQ(fixtures::readFile(dir / "TOV.RES"), states.before.at("TOV.RES"));
+  EXPECT_EQ(filesIn(dir.path()), names);
+  EXPECT_EQ(filesIn(dir / "other"), std::vector<std::string>{"APP.RES"});
+}
+
 // A real limit on the file size, not an injected fault: the copy fits, the new driver
 // behind the last resource does not. As on a full disk, nothing changes and it is said.
 TEST(Safety, ARealFileSizeLimitChangesNothing) {

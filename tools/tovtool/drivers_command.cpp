@@ -58,6 +58,7 @@ class OpenCatalog {
       return;
     }
     RESOURCEFH = res.release();
+    RESOURCEPATH = resName_;
     openCatalog(kind_);
     if (*kind_.catalogHandle <= 0) {
       refuse(io, nameOf(catalogName_),

@@ -169,7 +169,7 @@ bool FileChange::write(std::string_view bytes) {
   return true;
 }
 
-bool FileChange::undoExchange() {
+bool FileChange::exchangeNames() {
   return renameat2(dirFd_, copyName_.c_str(), dirFd_, name_.c_str(), RENAME_EXCHANGE) == 0;
 }
 
@@ -195,7 +195,7 @@ bool FileChange::commit() {
   // exchange (or the file is new), a plain rename.
   if (!requestAllowed(FileRequest::Rename))
     return fail("the copy cannot take the file's place (" + reason() + ")");
-  bool exchanged = existed_ && undoExchange();
+  bool exchanged = existed_ && exchangeNames();
   if (!exchanged && renameat(dirFd_, copyName_.c_str(), dirFd_, name_.c_str()) != 0)
     return fail("the copy cannot take the file's place (" + reason() + ")");
   committed_ = true;
@@ -204,7 +204,7 @@ bool FileChange::commit() {
     std::string why = "the directory cannot be synced to disk (" + reason() + ")";
     // Put the old file back. Where that cannot be done (no exchange, or it fails too) the
     // change stands and is reported as made, though a power cut might still undo it.
-    if (exchanged && undoExchange()) {
+    if (exchanged && exchangeNames()) {
       committed_ = false;  // the copy's name holds the new bytes again
       return fail(why);
     }

@@ -41,7 +41,9 @@ class FileChange {
 
  private:
   bool fail(const std::string& what);
-  bool undoExchange();
+  // Swaps the copy's name and the file's: done once to put the copy in place, and once
+  // more to put the old file back.
+  bool exchangeNames();
 
   std::string name_;      // the file's name in its directory
   std::string copyName_;  // the copy's

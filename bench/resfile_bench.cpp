@@ -65,25 +65,14 @@ double seconds(const std::function<void()>& work) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Each contender's best time over REPEATS rounds. The contenders take turns within each
-// round, so a busy moment on the machine falls on all of them alike.
-std::vector<double> race(const std::vector<std::function<void()>>& contenders,
-                         const std::function<void()>& beforeEach = {}) {
-  std::vector<double> fastest(contenders.size(), 1e30);
-  for (int round = 0; round < REPEATS; ++round) {
-    for (std::size_t i = 0; i < contenders.size(); ++i) {
-      if (beforeEach) beforeEach();
-      fastest[i] = std::min(fastest[i], seconds(contenders[i]));
-    }
-  }
-  return fastest;
-}
-
-// The same, with work before each timing that is not timed.
+// A contender: `work` is timed, `prepare` (when there is one) runs untimed just before.
 struct Contender {
   std::function<void()> prepare;
   std::function<void()> work;
 };
+
+// Each contender's best time over REPEATS rounds. The contenders take turns within each
+// round, so a busy moment on the machine falls on all of them alike.
 std::vector<double> race(const std::vector<Contender>& contenders) {
   std::vector<double> fastest(contenders.size(), 1e30);
   for (int round = 0; round < REPEATS; ++round) {
@@ -93,6 +82,15 @@ std::vector<double> race(const std::vector<Contender>& contenders) {
     }
   }
   return fastest;
+}
+
+// The same for contenders that share their untimed preparation, or need none.
+std::vector<double> race(const std::vector<std::function<void()>>& works,
+                         const std::function<void()>& beforeEach = {}) {
+  std::vector<Contender> contenders;
+  contenders.reserve(works.size());
+  for (const auto& work : works) contenders.push_back({beforeEach, work});
+  return race(contenders);
 }
 
 // A failure unwinds to main, so the scratch directory still goes away.

@@ -281,6 +281,7 @@ struct FindCase {
   Bytes file;
   int readFault;  // the read that fails, 0 for none
   Found found;
+  uint16_t kept = 0;  // bytes the failing read still brings: a short read when above 0
 };
 
 void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
@@ -293,12 +294,12 @@ class Finds : public testing::TestWithParam<FindCase> {};
 TEST_P(Finds, TellFoundFromAbsentFromUnreadable) {
   OpenResourceFile file(GetParam().file);
   ASSERT_GT(file.handle, 0);
-  if (GetParam().readFault) injectReadFault(GetParam().readFault);
+  if (GetParam().readFault) injectReadFault(GetParam().readFault, GetParam().kept);
   RFENTRY e{};
   EXPECT_EQ(findRF(file.handle, "GRAF", 255, &e), GetParam().found);
   // GETRF keeps its two answers.
   clearFileFaults();
-  if (GetParam().readFault) injectReadFault(GetParam().readFault);
+  if (GetParam().readFault) injectReadFault(GetParam().readFault, GetParam().kept);
   EXPECT_EQ(GETRF(file.handle, "GRAF", 255, &e), GetParam().found == Found::Yes ? 1 : 0);
 }
 
@@ -312,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Found::Unreadable},
         FindCase{"header_read_fails", fixtures::makeResourceFile(THREE), 1, Found::Unreadable},
         FindCase{"entry_read_fails", fixtures::makeResourceFile(THREE), 3, Found::Unreadable},
-        FindCase{"entry_read_short", fixtures::makeResourceFile(THREE), 4, Found::Unreadable}),
+        FindCase{"entry_read_short", fixtures::makeResourceFile(THREE), 4, Found::Unreadable, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each operation starts from the file as it is: what was read ahead for the one before

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "resources.h"
 #include "run/run.h"
 #include "streams.h"
 

@@ -48,10 +48,7 @@ class OpenCatalog {
         catalog_(catalogName_, io) {
     resetRun();
     kind_.catalogFile = catalog_.path().c_str();
-    if (changesResources && resName_ == STDIO) {
-      refuse(io, nameOf(resName_), "cannot be changed in place; name a file");
-      return;
-    }
+    if (changesResources && !canChangeInPlace(resName_, io)) return;
     OpenResourceFile res(resName_, changesResources ? LockMode::Exclusive : LockMode::Shared, io);
     if (!res.ok()) {
       res.refuse(io);

@@ -15,8 +15,8 @@ namespace {
 // the check then turns away.
 bool readBlockOf(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& io) {
   block.fill(0);
+  if (forUpdate && !canChangeInPlace(name, io)) return false;
   if (name == STDIO) {
-    if (forUpdate) return refuse(io, nameOf(name), "cannot be changed in place"), false;
     std::string bytes;
     if (!readInput(io, name, bytes)) return false;
     if (bytes.size() > std::size_t(BLOCKOFFSET))

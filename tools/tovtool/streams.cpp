@@ -48,6 +48,12 @@ std::string nameOf(const std::string& name, bool output) {
   return output ? "standard output" : "standard input";
 }
 
+bool canChangeInPlace(const std::string& name, Io& io) {
+  if (name != STDIO) return true;
+  refuse(io, nameOf(name), "cannot be changed in place; name a file");
+  return false;
+}
+
 std::string fileProblem(const std::string& name) {
   switch (updatable(name.c_str())) {
     case Updatable::Missing: return "no such file";

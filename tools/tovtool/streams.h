@@ -18,6 +18,9 @@ constexpr const char* STDIO = "-";
 // The name a message uses: "standard input" or "standard output" for "-".
 std::string nameOf(const std::string& name, bool output = false);
 
+// A file that is changed in place must be named: false for "-", with one line on io.err.
+bool canChangeInPlace(const std::string& name, Io& io);
+
 // What keeps a file from being opened for update: "no such file", "not a regular file",
 // "read-only file", or empty when nothing does.
 std::string fileProblem(const std::string& name);

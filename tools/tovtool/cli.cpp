@@ -70,15 +70,6 @@ std::string mainHelp() {
          "'--' ends the options. Exit status: 0 done, 1 refused, 2 usage error.\n";
 }
 
-std::vector<std::string> spellings(const std::vector<const OptionDef*>& options) {
-  std::vector<std::string> all;
-  for (const OptionDef* o : options) {
-    all.emplace_back(o->name);
-    if (!o->alias.empty()) all.emplace_back(o->alias);
-  }
-  return all;
-}
-
 // A word that names an option: begins with '-' and is more than "-" (standard input).
 bool looksLikeOption(const std::string& w) { return w.size() > 1 && w[0] == '-'; }
 

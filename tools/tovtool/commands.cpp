@@ -200,6 +200,15 @@ const OptionDef* findOption(std::span<const OptionDef* const> options, std::stri
   return nullptr;
 }
 
+std::vector<std::string> spellings(std::span<const OptionDef* const> options) {
+  std::vector<std::string> all;
+  for (const OptionDef* o : options) {
+    all.emplace_back(o->name);
+    if (!o->alias.empty()) all.emplace_back(o->alias);
+  }
+  return all;
+}
+
 std::vector<std::string> groups() {
   std::vector<std::string> names;
   for (const CommandDef& c : commands())

@@ -60,6 +60,8 @@ const std::vector<CommandDef>& commands();
 std::vector<const OptionDef*> optionsOf(const CommandDef& command);
 // The option spelled `word` (name or alias) among `options`, or null.
 const OptionDef* findOption(std::span<const OptionDef* const> options, std::string_view word);
+// Every spelling of `options`: each name, then its alias where it has one.
+std::vector<std::string> spellings(std::span<const OptionDef* const> options);
 // The distinct first words of the commands shown in help.
 std::vector<std::string> groups();
 

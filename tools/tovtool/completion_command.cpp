@@ -111,15 +111,6 @@ std::vector<std::string> rejoined(const std::vector<std::string>& words) {
   return out;
 }
 
-std::vector<std::string> optionWords(const std::vector<const OptionDef*>& options) {
-  std::vector<std::string> all;
-  for (const OptionDef* o : options) {
-    all.emplace_back(o->name);
-    if (!o->alias.empty()) all.emplace_back(o->alias);
-  }
-  return all;
-}
-
 // The names in the catalog of `kind`, as the terminal shows them.
 std::vector<std::string> driverNames(const DriverKind& kind, const std::string& catalog,
                                      const std::string& dir) {
@@ -191,8 +182,8 @@ Answer candidates(const std::vector<std::string>& before, const std::string& cur
     return a;
   }
   if (!optionsEnded && !current.empty() && current[0] == '-') {
-    a.words = optionWords(command != nullptr ? optionsOf(*command)
-                                             : std::vector<const OptionDef*>{&DIRECTORY, &HELP});
+    a.words = spellings(command != nullptr ? optionsOf(*command)
+                                           : std::vector<const OptionDef*>{&DIRECTORY, &HELP});
     if (command == nullptr) a.words.emplace_back("--version");
     return a;
   }

@@ -12,6 +12,7 @@ const OptionDef HELP{"-h", "--help", "", Completes::Nothing, "show this help and
 
 namespace {
 
+const OptionDef VERSION{"--version", "", "", Completes::Nothing, "print the version and exit"};
 const OptionDef JSON{"--json", "", "", Completes::Nothing, "print JSON instead of text"};
 const OptionDef OUTPUT{"-o", "--output", "FILE", Completes::File,
                        "write to FILE; '-' is standard output"};
@@ -184,6 +185,11 @@ std::string CommandDef::synopsis() const {
 
 const std::vector<CommandDef>& commands() {
   static const std::vector<CommandDef> all = table();
+  return all;
+}
+
+const std::vector<const OptionDef*>& optionsBeforeCommand() {
+  static const std::vector<const OptionDef*> all = {&DIRECTORY, &HELP, &VERSION};
   return all;
 }
 

@@ -54,6 +54,8 @@ struct CommandDef {
 // Options every command takes.
 extern const OptionDef DIRECTORY;  // -C DIR
 extern const OptionDef HELP;       // -h, --help
+// The options that may stand before the command: -C DIR, --help, --version.
+const std::vector<const OptionDef*>& optionsBeforeCommand();
 
 const std::vector<CommandDef>& commands();
 // The options of `command`, its own first, then -C and --help.

@@ -155,7 +155,7 @@ Answer candidates(const std::vector<std::string>& before, const std::string& cur
   const OptionDef* pending = nullptr;  // an option whose argument is being typed
   for (const std::string& w : before) {
     std::vector<const OptionDef*> options =
-        command != nullptr ? optionsOf(*command) : std::vector<const OptionDef*>{&DIRECTORY};
+        command != nullptr ? optionsOf(*command) : optionsBeforeCommand();
     if (pending != nullptr) {
       if (pending == &DIRECTORY) dir = w;
       if (pending->name == "--catalog") catalog = w;
@@ -182,9 +182,7 @@ Answer candidates(const std::vector<std::string>& before, const std::string& cur
     return a;
   }
   if (!optionsEnded && !current.empty() && current[0] == '-') {
-    a.words = spellings(command != nullptr ? optionsOf(*command)
-                                           : std::vector<const OptionDef*>{&DIRECTORY, &HELP});
-    if (command == nullptr) a.words.emplace_back("--version");
+    a.words = spellings(command != nullptr ? optionsOf(*command) : optionsBeforeCommand());
     return a;
   }
   if (group.empty()) {

@@ -77,9 +77,10 @@ bool looksLikeOption(const std::string& w) { return w.size() > 1 && w[0] == '-';
 bool takeOption(const std::vector<std::string>& argv, std::size_t& i,
                 std::span<const OptionDef* const> options, Invocation& call, std::string& error) {
   const std::string& w = argv[i];
+  bool longForm = w.rfind("--", 0) == 0;
   std::string name = w, value;
   bool attached = false;
-  if (w.rfind("--", 0) == 0) {
+  if (longForm) {
     if (std::size_t eq = w.find('='); eq != std::string::npos) {
       name = w.substr(0, eq), value = w.substr(eq + 1), attached = true;
     }
@@ -87,7 +88,14 @@ bool takeOption(const std::vector<std::string>& argv, std::size_t& i,
     name = w.substr(0, 2), value = w.substr(2), attached = true;
   }
   const OptionDef* o = findOption(options, name);
-  if (o != nullptr && o->argument.empty() && attached) o = nullptr;  // -json, --json=1
+  if (o != nullptr && o->argument.empty() && attached) {
+    // --json=1 gives a switch a value; -json is no option at all (not -j with "son").
+    if (longForm) {
+      error = "option " + name + " takes no value";
+      return false;
+    }
+    o = nullptr;
+  }
   if (o == nullptr) {
     std::string typed = w.substr(0, w.find('='));
     error = "unknown option " + shown(typed) + didYouMean(typed, spellings(options));

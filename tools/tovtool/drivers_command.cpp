@@ -85,15 +85,12 @@ std::vector<std::string> namesIn(std::span<const CATALOGENTRY> entries) {
   return names;
 }
 
+// The names are compared in code page 437 and suggested as the terminal shows them.
 std::string noSuchDriver(const std::string& typed, const std::string& wanted,
                          std::span<const CATALOGENTRY> entries) {
-  std::string s = "no driver named " + shown(typed);
   std::vector<std::string> close = nearest(wanted, namesIn(entries));
-  if (close.empty() || close.size() > 3) return s;
-  s += "; did you mean ";
-  for (std::size_t i = 0; i < close.size(); ++i)
-    s += (i == 0 ? "" : i + 1 == close.size() ? " or " : ", ") + cp437ForDisplay(close[i]);
-  return s + "?";
+  for (std::string& name : close) name = cp437ForDisplay(name);
+  return "no driver named " + shown(typed) + suggestion(close);
 }
 
 }  // namespace

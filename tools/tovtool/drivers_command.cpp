@@ -11,6 +11,7 @@
 #include "drivers/install.h"
 #include "drivers/names.h"
 #include "executable.h"
+#include "resfile/openfiles.h"
 #include "resfile/resfile.h"
 #include "resources.h"
 #include "run/run.h"
@@ -43,7 +44,7 @@ class OpenCatalog {
  public:
   OpenCatalog(const DriverKind& kind, const Invocation& call, bool changesResources, Io& io)
       : kind_(kind),
-        resName_(call.valueOr("--res", "TOV.RES")),
+        resName_(call.valueOr("--res", RESOURCEFILE)),
         catalogName_(call.valueOr("--catalog", kind.catalogFile)),
         catalog_(catalogName_, io) {
     resetRun();
@@ -68,6 +69,7 @@ class OpenCatalog {
   OpenCatalog& operator=(const OpenCatalog&) = delete;
   bool ok() const { return ok_; }
   const DriverKind& kind() const { return kind_; }
+  const std::string& resName() const { return resName_; }
   const std::string& catalogName() const { return catalogName_; }
 
  private:
@@ -104,8 +106,7 @@ int driversList(const Invocation& call, Io& io) {
   std::span<const CATALOGENTRY> entries = catalogList(open.kind());
   std::string name;
   if (installedName(open.kind(), name) == Found::Unreadable)
-    return refuse(io, nameOf(call.valueOr("--res", "TOV.RES")),
-                  "the installed driver cannot be read");
+    return refuse(io, nameOf(open.resName()), "the installed driver cannot be read");
   std::size_t installed = findInstalled(open.kind());
   if (call.json()) {
     io.out << "{\"file\": " << jsonString(nameOf(open.catalogName()))
@@ -161,7 +162,7 @@ int driversInstall(const Invocation& call, Io& io) {
   std::optional<int> message = installChoice(open.kind(), chosen, &why);
   if (message) {
     std::string text = slotText(*message);
-    return refuse(io, nameOf(call.valueOr("--res", "TOV.RES")),
+    return refuse(io, nameOf(open.resName()),
                   cp437ForDisplay(text.substr(text.find_first_not_of(' '))) +
                       (why.empty() ? "" : ": " + why) + "; nothing changed");
   }

@@ -69,7 +69,6 @@ complete -c tovtool -f -a '(__tovtool_complete)'
 )";
 
 const std::vector<std::string> SHELLS = {"bash", "zsh", "fish"};
-const std::vector<std::string> TYPES = {"TEXT", "GRAF", "PDRV", "SCAN"};
 
 // What the word being typed can be.
 struct Answer {
@@ -202,7 +201,11 @@ Answer candidates(const std::vector<std::string>& before, const std::string& cur
   switch (operand.completes) {
     case Completes::File: a.action = "files"; break;
     case Completes::Directory: a.action = "dirs"; break;
-    case Completes::Type: a.words = TYPES; break;
+    case Completes::Type:
+      // The installer's texts, then the driver kinds' types.
+      a.words.emplace_back("TEXT");
+      for (const DriverKind* k : DRIVERKINDS) a.words.emplace_back(k->type);
+      break;
     case Completes::Setting: a.words = settingNames(); break;
     case Completes::Assignment: return assignments(current);
     case Completes::Kind:

@@ -3,6 +3,7 @@
 // usage errors exit 2 and refusals 1.
 #include <gtest/gtest.h>
 
+#include "core/filelock.h"
 #include "demo.h"
 #include "harness.h"
 #include "resfile/resfile.h"
@@ -170,6 +171,20 @@ TEST(Conventions, ChangesGoWhereTheOptionsSay) {
       tovtool(dir / "inst", {"config", "show", "--exe", "COPY.EXE", "display-type", "drive-map"})
           .out,
       "display-type=ega\ndrive-map=-AB\n");
+}
+
+// "-" is standard input, never a file of that name: another program's lock on a file
+// named "-" keeps no command that reads standard input waiting.
+TEST(Conventions, StandardInputIsNeverLockedByName) {
+  TempDir dir;
+  fixtures::writeFile(dir / "-", Bytes{1});
+  FileLock held;
+  ASSERT_EQ(held.take((dir / "-").string(), LockMode::Exclusive, nullptr), LockResult::Taken);
+  ToolResult r = tovtool(dir.path(), {"config", "show", "--exe", "-", "display-type"},
+                         asString(fixtures::makeExecutable(fixtures::demoBlock())));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "display-type=vga\n");
 }
 
 }  // namespace

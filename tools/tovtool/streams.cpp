@@ -71,7 +71,7 @@ InUseNotice tellInUse(const std::string& file, Io& io) {
 }
 
 bool lockForCommand(FileLock& lock, const std::string& file, LockMode mode, Io& io) {
-  return lock.take(file, mode, tellInUse(file, io)) != LockResult::InUse;
+  return file == STDIO || lock.take(file, mode, tellInUse(file, io)) != LockResult::InUse;
 }
 
 int openForReading(const std::string& name, std::string& why) {

@@ -30,7 +30,8 @@ InUseNotice tellInUse(const std::string& file, Io& io);
 
 // Takes the lock on `file` for the length of a command, `mode` as the command reads or
 // writes it. When another program holds it, io.err gets one line and the wait is short;
-// false when the file stayed in use. A file that is not there needs no lock.
+// false when the file stayed in use. A file that is not there needs no lock, and neither
+// does standard input ("-"), which no other program can change under the command.
 bool lockForCommand(FileLock& lock, const std::string& file, LockMode mode, Io& io);
 
 // Opens an existing file for reading without waiting on it; -1 with `why` set for a missing

@@ -20,12 +20,12 @@ done
 
 if [ ! -x "$build/tovinstl" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j2 --target tovinstl tovmkdemo >/dev/null
+  cmake --build "$build" -j2 --target tovinstl tovtool >/dev/null
 fi
 installer="$(realpath "$build/tovinstl")"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-"$build/tools/tovmkdemo" "$scratch/fixture" >/dev/null
+"$build/tools/tovtool/tovtool" demo "$scratch/fixture" >/dev/null
 run="$scratch/run"
 prep="rm -rf $run && cp -r $scratch/fixture $run"
 

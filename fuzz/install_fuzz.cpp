@@ -8,8 +8,6 @@
 // - no copy of TOV.RES is ever left behind.
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,12 +19,18 @@
 #include "core/filefaults.h"
 #include "drivers/catalog.h"
 #include "drivers/install.h"
+#include "drivers/names.h"
 #include "fixtures.h"
+#include "require.h"
 #include "resfile/openfiles.h"
 #include "resfile/resfile.h"
 #include "run/run.h"
+#include "scratch.h"
 
 namespace tov {
+
+using fuzz::require;
+
 namespace {
 
 using fixtures::Bytes;
@@ -45,13 +49,6 @@ class Recipe {
   std::size_t size_;
   std::size_t at_ = 0;
 };
-
-void require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-  }
-}
 
 Bytes driverOf(const DriverKind& kind, const std::string& name, std::size_t size, uint8_t seed) {
   switch (kind.kind) {
@@ -94,25 +91,6 @@ bool onlyTheFilesWeMade() {
       return false;
   }
   return true;
-}
-
-// Works in the scratch directory for one input, then goes back: the fuzzer keeps its corpus
-// under paths relative to where it started.
-class InScratch {
- public:
-  InScratch() : back_(std::filesystem::current_path()) { std::filesystem::current_path(scratch()); }
-  ~InScratch() { std::filesystem::current_path(back_); }
-  InScratch(const InScratch&) = delete;
-  InScratch& operator=(const InScratch&) = delete;
-
- private:
-  std::filesystem::path back_;
-};
-
-bool sameName(const char* a, const std::string& b) {
-  std::string x(a);
-  return std::equal(x.begin(), x.end(), b.begin(), b.end(),
-                    [](char p, char q) { return std::tolower(p) == std::tolower(q); });
 }
 
 }  // namespace
@@ -160,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::size_t selection = r.word();
   int fault = r.byte();
 
-  InScratch here;
+  // Back where it started after each input: the fuzzer keeps its corpus under paths
+  // relative to that.
+  fixtures::InDirectory here(scratch());
   for (const char* f : {"TOVDRV.RES", "TOVPDR.RES", "TOVSCN.RES"}) std::filesystem::remove(f);
   fixtures::writeFile(kind.catalogFile, catalogFile);
   fixtures::writeFile("TOV.RES", resFile);
@@ -217,6 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (selection == 0)
     require(found == Found::No, "None leaves no driver");
   else if (sameNumber == 1)
-    require(found == Found::Yes && sameName(chosen.c_str(), name), "the chosen driver installed");
+    require(found == Found::Yes && sameName(chosen, name), "the chosen driver installed");
   return 0;
 }

@@ -10,21 +10,12 @@
 #include <vector>
 
 #include "po.h"
+#include "require.h"
 #include "unicode.h"
-
-namespace {
-
-void require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace tov::tool;
+  using tov::fuzz::require;
   std::string source(reinterpret_cast<const char*>(data), size);
   std::vector<PoEntry> entries;
   int errorLine = 0;

@@ -15,24 +15,21 @@
 
 #include "core/bytes.h"
 #include "core/texts.h"
+#include "require.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
 #include "run/textres.h"
 
 namespace tov {
+
+using fuzz::require;
+
 namespace {
 
 int memoryFile() {
   static int fd = memfd_create("tovfuzz.res", MFD_CLOEXEC);
   if (fd < 0) std::abort();
   return fd;
-}
-
-void require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-  }
 }
 
 uint16_t countOf(int fd) {

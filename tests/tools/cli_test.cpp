@@ -3,6 +3,7 @@
 // usage errors exit 2 and refusals 1.
 #include <gtest/gtest.h>
 
+#include "core/filelock.h"
 #include "demo.h"
 #include "harness.h"
 #include "resfile/resfile.h"
@@ -127,6 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 "",
                 "tovtool: unknown option --jsno; did you mean --json?\nusage: tovtool res list"},
+        CliCase{"switch_given_a_value",
+                {"res", "list", "--json=1", "A.RES"},
+                "",
+                2,
+                "",
+                "tovtool: option --json takes no value\nusage: tovtool res list"},
+        CliCase{"switch_given_a_value_before_the_command",
+                {"--version=1"},
+                "",
+                2,
+                "",
+                "tovtool: option --version takes no value\n"},
         CliCase{"typo_in_a_command", {"cnofig", "show"}, "", 2, "", "did you mean config?"},
         CliCase{"missing_operand",
                 {"res", "extract", "A.RES", "TEXT"},
@@ -158,6 +171,20 @@ TEST(Conventions, ChangesGoWhereTheOptionsSay) {
       tovtool(dir / "inst", {"config", "show", "--exe", "COPY.EXE", "display-type", "drive-map"})
           .out,
       "display-type=ega\ndrive-map=-AB\n");
+}
+
+// "-" is standard input, never a file of that name: another program's lock on a file
+// named "-" keeps no command that reads standard input waiting.
+TEST(Conventions, StandardInputIsNeverLockedByName) {
+  TempDir dir;
+  fixtures::writeFile(dir / "-", Bytes{1});
+  FileLock held;
+  ASSERT_EQ(held.take((dir / "-").string(), LockMode::Exclusive, nullptr), LockResult::Taken);
+  ToolResult r = tovtool(dir.path(), {"config", "show", "--exe", "-", "display-type"},
+                         asString(fixtures::makeExecutable(fixtures::demoBlock())));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "display-type=vga\n");
 }
 
 }  // namespace

@@ -55,8 +55,6 @@ bool parseNumber(const std::string& text, uint32_t& number) {
 
 namespace {
 
-const std::vector<std::string> GLOBALOPTIONS = {"-C", "--directory", "--help", "--version"};
-
 std::string mainHelp() {
   return "usage: tovtool [-C DIR] COMMAND [OPTIONS] [--] [OPERANDS]\n"
          "Does from the command line what the TOV installer does on its screens, with the\n"
@@ -70,17 +68,49 @@ std::string mainHelp() {
          "'--' ends the options. Exit status: 0 done, 1 refused, 2 usage error.\n";
 }
 
-std::vector<std::string> spellings(const std::vector<const OptionDef*>& options) {
-  std::vector<std::string> all;
-  for (const OptionDef* o : options) {
-    all.emplace_back(o->name);
-    if (!o->alias.empty()) all.emplace_back(o->alias);
-  }
-  return all;
-}
-
 // A word that names an option: begins with '-' and is more than "-" (standard input).
 bool looksLikeOption(const std::string& w) { return w.size() > 1 && w[0] == '-'; }
+
+// Takes the option word argv[i], one of `options`, into `call` with its value: attached
+// (--name=value, -oFILE) or the next word, which `i` then moves to. False with `error` set
+// for a word that names none of them or an option whose value is missing.
+bool takeOption(const std::vector<std::string>& argv, std::size_t& i,
+                std::span<const OptionDef* const> options, Invocation& call, std::string& error) {
+  const std::string& w = argv[i];
+  bool longForm = w.rfind("--", 0) == 0;
+  std::string name = w, value;
+  bool attached = false;
+  if (longForm) {
+    if (std::size_t eq = w.find('='); eq != std::string::npos) {
+      name = w.substr(0, eq), value = w.substr(eq + 1), attached = true;
+    }
+  } else if (w.size() > 2) {
+    name = w.substr(0, 2), value = w.substr(2), attached = true;
+  }
+  const OptionDef* o = findOption(options, name);
+  if (o != nullptr && o->argument.empty() && attached) {
+    // --json=1 gives a switch a value; -json is no option at all (not -j with "son").
+    if (longForm) {
+      error = "option " + name + " takes no value";
+      return false;
+    }
+    o = nullptr;
+  }
+  if (o == nullptr) {
+    std::string typed = w.substr(0, w.find('='));
+    error = "unknown option " + shown(typed) + didYouMean(typed, spellings(options));
+    return false;
+  }
+  if (!o->argument.empty() && !attached) {
+    if (i + 1 >= argv.size()) {
+      error = "option " + std::string(o->name) + " needs " + std::string(o->argument);
+      return false;
+    }
+    value = argv[++i];
+  }
+  call.options[std::string(o->name)] = value;
+  return true;
+}
 
 // Takes the options and operands from argv[i...] into `call`. False with `error` set on a
 // word the command does not know.
@@ -98,31 +128,7 @@ bool parseWords(const std::vector<std::string>& argv, std::size_t i, Invocation&
       optionsEnded = true;
       continue;
     }
-    // --name=value, and short options with their value attached (-oFILE).
-    std::string name = w, value;
-    bool attached = false;
-    if (w.rfind("--", 0) == 0) {
-      if (std::size_t eq = w.find('='); eq != std::string::npos) {
-        name = w.substr(0, eq), value = w.substr(eq + 1), attached = true;
-      }
-    } else if (w.size() > 2) {
-      name = w.substr(0, 2), value = w.substr(2), attached = true;
-    }
-    const OptionDef* o = findOption(options, name);
-    if (o != nullptr && o->argument.empty() && attached) o = nullptr;  // -json, --json=1
-    if (o == nullptr) {
-      std::string typed = w.substr(0, w.find('='));
-      error = "unknown option " + shown(typed) + didYouMean(typed, spellings(options));
-      return false;
-    }
-    if (!o->argument.empty() && !attached) {
-      if (i + 1 >= argv.size()) {
-        error = "option " + std::string(o->name) + " needs " + std::string(o->argument);
-        return false;
-      }
-      value = argv[++i];
-    }
-    call.options[std::string(o->name)] = value;
+    if (!takeOption(argv, i, options, call, error)) return false;
   }
   return true;
 }
@@ -174,24 +180,15 @@ int run(const std::vector<std::string>& argv, Io& io) {
   std::size_t i = 0;
   // Options before the command: -C DIR, --help, --version.
   for (; i < argv.size() && looksLikeOption(argv[i]); ++i) {
-    const std::string& w = argv[i];
-    if (w == "--help" || w == "-h") {
+    std::string error;
+    if (!takeOption(argv, i, optionsBeforeCommand(), call, error)) return usage(io, call, error);
+    if (call.has(HELP.name)) {
       io.out << mainHelp();
       return DONE;
     }
-    if (w == "--version") {
+    if (call.has("--version")) {
       io.out << "tovtool 7.0\n";
       return DONE;
-    }
-    if (w == "-C" || w == "--directory") {
-      if (i + 1 >= argv.size()) return usage(io, call, "option -C needs DIR");
-      call.options["-C"] = argv[++i];
-    } else if (w.rfind("-C", 0) == 0) {
-      call.options["-C"] = w.substr(2);
-    } else if (w.rfind("--directory=", 0) == 0) {
-      call.options["-C"] = w.substr(12);
-    } else {
-      return usage(io, call, "unknown option " + shown(w) + didYouMean(w, GLOBALOPTIONS));
     }
   }
   if (i == argv.size()) {

@@ -12,6 +12,7 @@ const OptionDef HELP{"-h", "--help", "", Completes::Nothing, "show this help and
 
 namespace {
 
+const OptionDef VERSION{"--version", "", "", Completes::Nothing, "print the version and exit"};
 const OptionDef JSON{"--json", "", "", Completes::Nothing, "print JSON instead of text"};
 const OptionDef OUTPUT{"-o", "--output", "FILE", Completes::File,
                        "write to FILE; '-' is standard output"};
@@ -187,6 +188,11 @@ const std::vector<CommandDef>& commands() {
   return all;
 }
 
+const std::vector<const OptionDef*>& optionsBeforeCommand() {
+  static const std::vector<const OptionDef*> all = {&DIRECTORY, &HELP, &VERSION};
+  return all;
+}
+
 std::vector<const OptionDef*> optionsOf(const CommandDef& command) {
   std::vector<const OptionDef*> all = command.options;
   all.push_back(&DIRECTORY);
@@ -198,6 +204,15 @@ const OptionDef* findOption(std::span<const OptionDef* const> options, std::stri
   for (const OptionDef* o : options)
     if (word == o->name || (!o->alias.empty() && word == o->alias)) return o;
   return nullptr;
+}
+
+std::vector<std::string> spellings(std::span<const OptionDef* const> options) {
+  std::vector<std::string> all;
+  for (const OptionDef* o : options) {
+    all.emplace_back(o->name);
+    if (!o->alias.empty()) all.emplace_back(o->alias);
+  }
+  return all;
 }
 
 std::vector<std::string> groups() {

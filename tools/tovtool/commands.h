@@ -54,12 +54,16 @@ struct CommandDef {
 // Options every command takes.
 extern const OptionDef DIRECTORY;  // -C DIR
 extern const OptionDef HELP;       // -h, --help
+// The options that may stand before the command: -C DIR, --help, --version.
+const std::vector<const OptionDef*>& optionsBeforeCommand();
 
 const std::vector<CommandDef>& commands();
 // The options of `command`, its own first, then -C and --help.
 std::vector<const OptionDef*> optionsOf(const CommandDef& command);
 // The option spelled `word` (name or alias) among `options`, or null.
 const OptionDef* findOption(std::span<const OptionDef* const> options, std::string_view word);
+// Every spelling of `options`: each name, then its alias where it has one.
+std::vector<std::string> spellings(std::span<const OptionDef* const> options);
 // The distinct first words of the commands shown in help.
 std::vector<std::string> groups();
 

@@ -69,7 +69,6 @@ complete -c tovtool -f -a '(__tovtool_complete)'
 )";
 
 const std::vector<std::string> SHELLS = {"bash", "zsh", "fish"};
-const std::vector<std::string> TYPES = {"TEXT", "GRAF", "PDRV", "SCAN"};
 
 // What the word being typed can be.
 struct Answer {
@@ -109,15 +108,6 @@ std::vector<std::string> rejoined(const std::vector<std::string>& words) {
     glue = breakChar;
   }
   return out;
-}
-
-std::vector<std::string> optionWords(const std::vector<const OptionDef*>& options) {
-  std::vector<std::string> all;
-  for (const OptionDef* o : options) {
-    all.emplace_back(o->name);
-    if (!o->alias.empty()) all.emplace_back(o->alias);
-  }
-  return all;
 }
 
 // The names in the catalog of `kind`, as the terminal shows them.
@@ -164,7 +154,7 @@ Answer candidates(const std::vector<std::string>& before, const std::string& cur
   const OptionDef* pending = nullptr;  // an option whose argument is being typed
   for (const std::string& w : before) {
     std::vector<const OptionDef*> options =
-        command != nullptr ? optionsOf(*command) : std::vector<const OptionDef*>{&DIRECTORY};
+        command != nullptr ? optionsOf(*command) : optionsBeforeCommand();
     if (pending != nullptr) {
       if (pending == &DIRECTORY) dir = w;
       if (pending->name == "--catalog") catalog = w;
@@ -191,9 +181,7 @@ Answer candidates(const std::vector<std::string>& before, const std::string& cur
     return a;
   }
   if (!optionsEnded && !current.empty() && current[0] == '-') {
-    a.words = optionWords(command != nullptr ? optionsOf(*command)
-                                             : std::vector<const OptionDef*>{&DIRECTORY, &HELP});
-    if (command == nullptr) a.words.emplace_back("--version");
+    a.words = spellings(command != nullptr ? optionsOf(*command) : optionsBeforeCommand());
     return a;
   }
   if (group.empty()) {
@@ -213,7 +201,11 @@ Answer candidates(const std::vector<std::string>& before, const std::string& cur
   switch (operand.completes) {
     case Completes::File: a.action = "files"; break;
     case Completes::Directory: a.action = "dirs"; break;
-    case Completes::Type: a.words = TYPES; break;
+    case Completes::Type:
+      // The installer's texts, then the driver kinds' types.
+      a.words.emplace_back("TEXT");
+      for (const DriverKind* k : DRIVERKINDS) a.words.emplace_back(k->type);
+      break;
     case Completes::Setting: a.words = settingNames(); break;
     case Completes::Assignment: return assignments(current);
     case Completes::Kind:

@@ -7,7 +7,6 @@
 #include "commands.h"
 #include "executable.h"
 #include "pages/fieldvalues.h"
-#include "resources.h"
 #include "screen/cp437.h"
 #include "settings.h"
 #include "streams.h"

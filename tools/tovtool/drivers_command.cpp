@@ -11,6 +11,7 @@
 #include "drivers/install.h"
 #include "drivers/names.h"
 #include "executable.h"
+#include "resfile/openfiles.h"
 #include "resfile/resfile.h"
 #include "resources.h"
 #include "run/run.h"
@@ -43,15 +44,12 @@ class OpenCatalog {
  public:
   OpenCatalog(const DriverKind& kind, const Invocation& call, bool changesResources, Io& io)
       : kind_(kind),
-        resName_(call.valueOr("--res", "TOV.RES")),
+        resName_(call.valueOr("--res", RESOURCEFILE)),
         catalogName_(call.valueOr("--catalog", kind.catalogFile)),
         catalog_(catalogName_, io) {
     resetRun();
     kind_.catalogFile = catalog_.path().c_str();
-    if (changesResources && resName_ == STDIO) {
-      refuse(io, nameOf(resName_), "cannot be changed in place; name a file");
-      return;
-    }
+    if (changesResources && !canChangeInPlace(resName_, io)) return;
     OpenResourceFile res(resName_, changesResources ? LockMode::Exclusive : LockMode::Shared, io);
     if (!res.ok()) {
       res.refuse(io);
@@ -72,6 +70,7 @@ class OpenCatalog {
   OpenCatalog& operator=(const OpenCatalog&) = delete;
   bool ok() const { return ok_; }
   const DriverKind& kind() const { return kind_; }
+  const std::string& resName() const { return resName_; }
   const std::string& catalogName() const { return catalogName_; }
 
  private:
@@ -89,15 +88,12 @@ std::vector<std::string> namesIn(std::span<const CATALOGENTRY> entries) {
   return names;
 }
 
+// The names are compared in code page 437 and suggested as the terminal shows them.
 std::string noSuchDriver(const std::string& typed, const std::string& wanted,
                          std::span<const CATALOGENTRY> entries) {
-  std::string s = "no driver named " + shown(typed);
   std::vector<std::string> close = nearest(wanted, namesIn(entries));
-  if (close.empty() || close.size() > 3) return s;
-  s += "; did you mean ";
-  for (std::size_t i = 0; i < close.size(); ++i)
-    s += (i == 0 ? "" : i + 1 == close.size() ? " or " : ", ") + cp437ForDisplay(close[i]);
-  return s + "?";
+  for (std::string& name : close) name = cp437ForDisplay(name);
+  return "no driver named " + shown(typed) + suggestion(close);
 }
 
 }  // namespace
@@ -111,8 +107,7 @@ int driversList(const Invocation& call, Io& io) {
   std::span<const CATALOGENTRY> entries = catalogList(open.kind());
   std::string name;
   if (installedName(open.kind(), name) == Found::Unreadable)
-    return refuse(io, nameOf(call.valueOr("--res", "TOV.RES")),
-                  "the installed driver cannot be read");
+    return refuse(io, nameOf(open.resName()), "the installed driver cannot be read");
   std::size_t installed = findInstalled(open.kind());
   if (call.json()) {
     io.out << "{\"file\": " << jsonString(nameOf(open.catalogName()))
@@ -168,7 +163,7 @@ int driversInstall(const Invocation& call, Io& io) {
   std::optional<int> message = installChoice(open.kind(), chosen, &why);
   if (message) {
     std::string text = slotText(*message);
-    return refuse(io, nameOf(call.valueOr("--res", "TOV.RES")),
+    return refuse(io, nameOf(open.resName()),
                   cp437ForDisplay(text.substr(text.find_first_not_of(' '))) +
                       (why.empty() ? "" : ": " + why) + "; nothing changed");
   }

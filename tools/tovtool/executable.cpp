@@ -1,11 +1,8 @@
 #include "executable.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
-#include "resources.h"
 #include "run/run.h"
 #include "streams.h"
 
@@ -13,11 +10,12 @@ namespace tov::tool {
 namespace {
 
 // The block's bytes as they stand in the file; a file too short for it gives zeros, which
-// the check then turns away.
+// the check then turns away. A file (or standard input) that is only read is read whole,
+// as every input of the tool is; one to be changed must first open as the installer
+// opens it.
 bool readBlockOf(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& io) {
   block.fill(0);
-  if (name == STDIO) {
-    if (forUpdate) return refuse(io, nameOf(name), "cannot be changed in place"), false;
+  if (!forUpdate) {
     std::string bytes;
     if (!readInput(io, name, bytes)) return false;
     if (bytes.size() > std::size_t(BLOCKOFFSET))
@@ -25,22 +23,11 @@ bool readBlockOf(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io
                   std::min(BLOCKSIZE, bytes.size() - std::size_t(BLOCKOFFSET)), block.begin());
     return true;
   }
-  std::FILE* exe = nullptr;
-  if (forUpdate) {
-    exe = openForUpdate(name.c_str());
-    if (exe == nullptr) {
-      std::string problem = fileProblem(name);
-      return refuse(io, name, problem.empty() ? "cannot be opened for update" : problem), false;
-    }
-  } else {
-    std::string why;
-    int fd = openForReading(name, why);
-    if (fd < 0) return refuse(io, name, why), false;
-    exe = fdopen(fd, "rb");
-    if (exe == nullptr) {
-      ::close(fd);
-      return refuse(io, name, "cannot be read"), false;
-    }
+  if (!canChangeInPlace(name, io)) return false;
+  std::FILE* exe = openForUpdate(name.c_str());
+  if (exe == nullptr) {
+    std::string problem = fileProblem(name);
+    return refuse(io, name, problem.empty() ? "cannot be opened for update" : problem), false;
   }
   readBlock(exe, block);
   (void)std::fclose(exe);  // only read

@@ -78,13 +78,6 @@ void printListing(const std::string& file, const std::vector<Listed>& items, boo
   io.out << "\n]}\n";
 }
 
-// Resource files named for a change must be real files: standard input is only read.
-bool changedInPlace(const std::string& file, Io& io) {
-  if (file != STDIO) return true;
-  refuse(io, nameOf(file), "cannot be changed in place; name a file");
-  return false;
-}
-
 bool typeAndNumber(const Invocation& call, std::string& type, uint32_t& number, Io& io,
                    int& status) {
   if (!parseType(call.operands[1], type)) {
@@ -227,7 +220,7 @@ int resAdd(const Invocation& call, Io& io) {
   if (!typeAndNumber(call, type, number, io, status)) return status;
   const std::string& file = call.operands[0];
   const std::string& dataFile = call.operands[3];
-  if (!changedInPlace(file, io)) return REFUSED;
+  if (!canChangeInPlace(file, io)) return REFUSED;
   std::string data;
   if (!readInput(io, dataFile, data)) return REFUSED;
   if (data.size() > 0xFFFF) return refuse(io, nameOf(dataFile), "larger than 65535 bytes");
@@ -246,7 +239,7 @@ int resAdd(const Invocation& call, Io& io) {
 }
 
 int resRemove(const Invocation& call, Io& io) {
-  if (!changedInPlace(call.operands[0], io)) return REFUSED;
+  if (!canChangeInPlace(call.operands[0], io)) return REFUSED;
   return withResource(call, LockMode::Exclusive, io, [&](int handle, const RFENTRY& entry) {
     return changeFile(
         call.operands[0], handle, [&](int copy) { return REMOVERESRF(copy, &entry) == 1; },

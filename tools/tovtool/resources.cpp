@@ -1,22 +1,10 @@
 #include "resources.h"
 
-#include "core/filechange.h"
-#include "core/files.h"
 #include "resfile/changes.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
 
 namespace tov::tool {
-
-std::string fileProblem(const std::string& name) {
-  switch (updatable(name.c_str())) {
-    case Updatable::Missing: return "no such file";
-    case Updatable::NotRegular: return "not a regular file";
-    case Updatable::ReadOnly: return "read-only file";
-    case Updatable::Yes: return "";
-  }
-  return "";
-}
 
 std::string whyNotOpen(const std::string& name) {
   if (std::string problem = fileProblem(name); !problem.empty()) return problem;
@@ -28,16 +16,6 @@ std::string whyNotOpen(const std::string& name) {
   DCLOSE(h);
   return why;
 }
-
-namespace {
-
-InUseNotice tellInUse(const std::string& file, Io& io) {
-  return [&io, file](const std::string& holder) {
-    io.err << "tovtool: " << inUseLine(file, holder) << "\n";
-  };
-}
-
-}  // namespace
 
 OpenResourceFile::OpenResourceFile(const std::string& name, LockMode mode, Io& io)
     : name_(nameOf(name)), path_(name, io) {
@@ -53,19 +31,6 @@ OpenResourceFile::OpenResourceFile(const std::string& name, LockMode mode, Io& i
 int OpenResourceFile::refuse(Io& io) const {
   if (why_.empty()) return REFUSED;
   return tool::refuse(io, name_, why_);
-}
-
-bool lockForCommand(FileLock& lock, const std::string& file, LockMode mode, Io& io) {
-  return lock.take(file, mode, tellInUse(file, io)) != LockResult::InUse;
-}
-
-bool replaceWholeFile(const std::string& file, std::string_view bytes, Io& io) {
-  FileLock lock;
-  if (!lockForCommand(lock, file, LockMode::Exclusive, io)) return false;
-  std::string why;
-  if (replaceFile(file, bytes, why)) return true;
-  tool::refuse(io, file, why + "; nothing written");
-  return false;
 }
 
 OpenResourceFile::~OpenResourceFile() {

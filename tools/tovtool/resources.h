@@ -1,8 +1,7 @@
-// Opening resource files for the tool, with a message that says why one did not open, and
-// the locks and all-or-nothing writes every command that touches a file goes through.
+// Opening resource files for the tool, locked, with a message that says why one did not
+// open.
 #pragma once
 #include <string>
-#include <string_view>
 
 #include "cli.h"
 #include "core/filelock.h"
@@ -38,20 +37,6 @@ class OpenResourceFile {
   std::string why_;
   ReadablePath path_;
 };
-
-// Takes the lock on `file` for the length of a command, `mode` as the command reads or
-// writes it. When another program holds it, io.err gets one line and the wait is short;
-// false when the file stayed in use. A file that is not there needs no lock.
-bool lockForCommand(FileLock& lock, const std::string& file, LockMode mode, Io& io);
-
-// Writes `bytes` as the whole new content of `file`, all or nothing, under the file's lock.
-// On failure, one line on io.err and false. Commands write through writeOutput (streams.h),
-// which comes here for a named file.
-bool replaceWholeFile(const std::string& file, std::string_view bytes, Io& io);
-
-// What keeps a file from being opened for update: "no such file", "not a regular file",
-// "read-only file", or empty when nothing does.
-std::string fileProblem(const std::string& name);
 
 // Why a file the installer's operations turn away cannot be used.
 std::string whyNotOpen(const std::string& name);

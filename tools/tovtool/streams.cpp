@@ -9,7 +9,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "resources.h"
+#include "core/filechange.h"
+#include "core/files.h"
 
 namespace tov::tool {
 namespace {
@@ -22,6 +23,11 @@ bool writeAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(std::size_t(put));
   }
   return true;
+}
+
+bool readStandardInput(Io& io, std::string& bytes) {
+  bytes.assign(std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>());
+  return !io.in.bad();
 }
 
 bool readAll(int fd, std::string& bytes) {
@@ -40,6 +46,32 @@ bool readAll(int fd, std::string& bytes) {
 std::string nameOf(const std::string& name, bool output) {
   if (name != STDIO) return name;
   return output ? "standard output" : "standard input";
+}
+
+bool canChangeInPlace(const std::string& name, Io& io) {
+  if (name != STDIO) return true;
+  refuse(io, nameOf(name), "cannot be changed in place; name a file");
+  return false;
+}
+
+std::string fileProblem(const std::string& name) {
+  switch (updatable(name.c_str())) {
+    case Updatable::Missing: return "no such file";
+    case Updatable::NotRegular: return "not a regular file";
+    case Updatable::ReadOnly: return "read-only file";
+    case Updatable::Yes: return "";
+  }
+  return "";
+}
+
+InUseNotice tellInUse(const std::string& file, Io& io) {
+  return [&io, file](const std::string& holder) {
+    io.err << "tovtool: " << inUseLine(file, holder) << "\n";
+  };
+}
+
+bool lockForCommand(FileLock& lock, const std::string& file, LockMode mode, Io& io) {
+  return file == STDIO || lock.take(file, mode, tellInUse(file, io)) != LockResult::InUse;
 }
 
 int openForReading(const std::string& name, std::string& why) {
@@ -61,8 +93,7 @@ int openForReading(const std::string& name, std::string& why) {
 
 bool readInput(Io& io, const std::string& name, std::string& bytes) {
   if (name == STDIO) {
-    bytes.assign(std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>());
-    if (io.in.bad()) return refuse(io, nameOf(name), "cannot be read"), false;
+    if (!readStandardInput(io, bytes)) return refuse(io, nameOf(name), "cannot be read"), false;
     return true;
   }
   std::string why;
@@ -86,7 +117,11 @@ bool writeOutput(Io& io, const std::string& name, std::string_view bytes, bool b
   struct stat info {};
   if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     return refuse(io, name, "not a regular file"), false;
-  return replaceWholeFile(name, bytes, io);
+  FileLock lock;
+  if (!lockForCommand(lock, name, LockMode::Exclusive, io)) return false;
+  std::string why;
+  if (!replaceFile(name, bytes, why)) return refuse(io, name, why + "; nothing written"), false;
+  return true;
 }
 
 ScratchFile::ScratchFile() { fd_ = ::memfd_create("tovtool", MFD_CLOEXEC); }
@@ -109,9 +144,9 @@ bool ScratchFile::read(std::string& bytes) const {
 
 ReadablePath::ReadablePath(const std::string& name, Io& io) : path_(name) {
   if (name != STDIO) return;
-  std::string bytes(std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>{});
+  std::string bytes;
   scratch_ = std::make_unique<ScratchFile>();
-  ok_ = !io.in.bad() && scratch_->write(bytes);
+  ok_ = readStandardInput(io, bytes) && scratch_->write(bytes);
   path_ = scratch_->path();
 }
 

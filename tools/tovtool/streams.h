@@ -1,13 +1,15 @@
 // Where tovtool's files are read and written. Every command opens its inputs and writes
 // its outputs through these few functions, so that "-" means standard input or output
 // everywhere, something other than a regular file is refused before it is waited on (a
-// FIFO never hangs a command), and binary data never reaches a terminal.
+// FIFO never hangs a command), binary data never reaches a terminal, and every file the
+// tool writes is locked and replaced all or nothing.
 #pragma once
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "cli.h"
+#include "core/filelock.h"
 
 namespace tov::tool {
 
@@ -16,6 +18,22 @@ constexpr const char* STDIO = "-";
 // The name a message uses: "standard input" or "standard output" for "-".
 std::string nameOf(const std::string& name, bool output = false);
 
+// A file that is changed in place must be named: false for "-", with one line on io.err.
+bool canChangeInPlace(const std::string& name, Io& io);
+
+// What keeps a file from being opened for update: "no such file", "not a regular file",
+// "read-only file", or empty when nothing does.
+std::string fileProblem(const std::string& name);
+
+// The notice that tells the user, in one line on io.err, that another program holds `file`.
+InUseNotice tellInUse(const std::string& file, Io& io);
+
+// Takes the lock on `file` for the length of a command, `mode` as the command reads or
+// writes it. When another program holds it, io.err gets one line and the wait is short;
+// false when the file stayed in use. A file that is not there needs no lock, and neither
+// does standard input ("-"), which no other program can change under the command.
+bool lockForCommand(FileLock& lock, const std::string& file, LockMode mode, Io& io);
+
 // Opens an existing file for reading without waiting on it; -1 with `why` set for a missing
 // file, one that is not regular, or one that cannot be read.
 int openForReading(const std::string& name, std::string& why);
@@ -23,8 +41,9 @@ int openForReading(const std::string& name, std::string& why);
 // All of `name`, or all of standard input for "-". On refusal, one line on io.err.
 bool readInput(Io& io, const std::string& name, std::string& bytes);
 
-// `bytes` into `name` (created, or replaced), or onto standard output for "-". Binary data
-// is refused for a terminal. On refusal, one line on io.err.
+// `bytes` onto standard output for "-" (binary data is refused for a terminal), or as the
+// whole new content of the file `name`, all or nothing, under the file's exclusive lock.
+// On refusal, one line on io.err.
 bool writeOutput(Io& io, const std::string& name, std::string_view bytes, bool binary);
 
 // A nameless file in memory that the handle layer can open by a path, for what is read

@@ -44,13 +44,16 @@ std::vector<std::string> nearest(std::string_view word,
   return found;
 }
 
-std::string didYouMean(std::string_view word, const std::vector<std::string>& candidates) {
-  std::vector<std::string> found = nearest(word, candidates);
+std::string suggestion(const std::vector<std::string>& found) {
   if (found.empty() || found.size() > 3) return "";
   std::string s = "; did you mean ";
   for (std::size_t i = 0; i < found.size(); ++i)
     s += (i == 0 ? "" : i + 1 == found.size() ? " or " : ", ") + found[i];
   return s + "?";
+}
+
+std::string didYouMean(std::string_view word, const std::vector<std::string>& candidates) {
+  return suggestion(nearest(word, candidates));
 }
 
 }  // namespace tov::tool

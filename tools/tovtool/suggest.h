@@ -11,7 +11,11 @@ namespace tov::tool {
 // are all given, in the candidates' order.
 std::vector<std::string> nearest(std::string_view word, const std::vector<std::string>& candidates);
 
-// "; did you mean X?" (or "X or Y?"), or empty when nothing is close.
+// "; did you mean X?" (or "X, Y or Z?") for the words nearest() found, or empty when it
+// found none or too many to be of help.
+std::string suggestion(const std::vector<std::string>& found);
+
+// The suggestion for `word` among `candidates`: suggestion(nearest(word, candidates)).
 std::string didYouMean(std::string_view word, const std::vector<std::string>& candidates);
 
 }  // namespace tov::tool

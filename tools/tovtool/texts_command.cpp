@@ -156,7 +156,7 @@ int textNumber(const std::string& context) {
 bool buildResources(const std::map<int, std::string>& translations, std::string& bytes) {
   ScratchFile scratch;
   std::string empty(RFHEADERSIZE, '\0');
-  empty.replace(0, 8, "MERORSRC");
+  empty.replace(0, sizeof RFSIGNATURE, RFSIGNATURE, sizeof RFSIGNATURE);
   if (!scratch.write(empty)) return false;
   int h = OPENRF(scratch.path().c_str());
   if (h <= 0) return false;

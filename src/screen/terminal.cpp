@@ -1,6 +1,5 @@
 #include "screen/terminal.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -134,11 +133,6 @@ void installSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(sig, &action, nullptr);
   }
-}
-
-bool localeIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
 // Ctrl+Z stops the installer only where someone can start it again: a shell with job

@@ -153,8 +153,6 @@ bool terminalAvailable() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 
 struct TerminalBackend::State {
   ChosenTerminal chosen;
-  bool utf8 = true;
-  bool colour = false;
   std::unique_ptr<FrameWriter> writer;
   View view;
   KeyDecoder decoder;
@@ -296,16 +294,15 @@ void take(TerminalBackend::State& s, KEYCODE k) {
 TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   if (tcgetattr(STDIN_FILENO, &savedModes) == 0) haveSavedModes = true;
   State& s = *state_;
-  s.utf8 = localeIsUtf8();
-  s.decoder.setUtf8(s.utf8);
+  bool utf8 = localeIsUtf8();
+  s.decoder.setUtf8(utf8);
   s.chosen = chooseTerminal(std::getenv("TERM"));
   for (const auto& [sequence, code] : s.chosen.description.keys)
     s.decoder.addSequence(sequence, code);
   // https://no-color.org: a set, non-empty NO_COLOR asks for no colours.
   const char* noColour = std::getenv("NO_COLOR");
   s.writer = std::make_unique<FrameWriter>(s.chosen.description,
-                                           noColour == nullptr || *noColour == '\0', s.utf8);
-  s.colour = s.writer->colour();
+                                           noColour == nullptr || *noColour == '\0', utf8);
   installSignals();
 }
 
@@ -366,7 +363,7 @@ void TerminalBackend::writeOut(std::string_view cp437) {
   leaveFullScreen(*state_, cp437ForDisplay(cp437));
 }
 
-bool TerminalBackend::hasColour() const { return state_->colour; }
+bool TerminalBackend::hasColour() const { return state_->writer->colour(); }
 
 void TerminalBackend::leave() {
   if (state_->active) leaveFullScreen(*state_);

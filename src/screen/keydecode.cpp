@@ -23,10 +23,6 @@ constexpr Sequence COMMON[] = {
     {"\x1b[20~", key::F9}, {"\x1b[21~", key::F10}, {"\x1b[[E", key::F5},
     {"\x1bOt", key::F5}, {"\x1bOu", key::F6}, {"\x1bOv", key::F7}, {"\x1bOl", key::F8},
     {"\x1bOw", key::F9}, {"\x1bOx", key::F10},
-    // Esc and a digit (also what Alt and a digit sends): F1 to F10.
-    {"\0331", key::F1}, {"\0332", key::F2}, {"\0333", key::F3}, {"\0334", key::F4},
-    {"\0335", key::F5}, {"\0336", key::F6}, {"\0337", key::F7}, {"\0338", key::F8},
-    {"\0339", key::F9}, {"\0330", key::F10},
     // Cursor keys in normal and application mode.
     {"\x1b[A", key::Up}, {"\x1b[B", key::Down}, {"\x1b[C", key::Right}, {"\x1b[D", key::Left},
     {"\x1bOA", key::Up}, {"\x1bOB", key::Down}, {"\x1bOC", key::Right}, {"\x1bOD", key::Left},
@@ -58,6 +54,9 @@ bool unfinishedCsi(const std::string& s) {
 
 KeyDecoder::KeyDecoder() {
   for (const auto& s : COMMON) sequences_.emplace_back(s.bytes, s.code);
+  // Esc and a digit in one read (also what Alt and a digit sends): its function key.
+  for (char digit = '0'; digit <= '9'; ++digit)
+    sequences_.emplace_back(std::string{'\x1b', digit}, functionKeyForDigit(KEYCODE(digit)));
 }
 
 // The terminal's own description comes first: where it names a sequence differently from

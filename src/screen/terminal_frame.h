@@ -75,7 +75,9 @@ class FrameWriter {
   bool ecma_ = false;  // looks as combined ECMA-48 SGR parameters
   ColourTable table_;
   std::array<Glyph, 256> glyphs_;
+  // The SGR parameters of the looks' parts, where ecma_.
   std::array<std::string, 5> styleParameters_;  // bold, underline, reverse, blink, invisible
+  std::array<std::string, 16> foregroundParameters_, backgroundParameters_;
 
   std::array<Painted, std::size_t(SCREENROWS) * SCREENCOLUMNS> shown_{};
   bool lookKnown_ = false;

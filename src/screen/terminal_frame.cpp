@@ -230,17 +230,21 @@ void FrameWriter::setLineDrawing(bool on, std::string& out) {
   lineDrawing_ = wanted;
 }
 
-void FrameWriter::moveTo(int row, int column, std::string& out) {
-  if (atRow_ == row && atColumn_ == column) return;
+// The shortest bytes that take the terminal's cursor from where it stands to (row, column).
+std::string FrameWriter::movement(int row, int column) const {
+  if (atRow_ == row && atColumn_ == column) return {};
+  if (column == 0 && atRow_ == row) return std::string("\r");
+  if (column == 0 && atRow_ >= 0 && row == atRow_ + 1) return std::string("\r\n");
   std::string best = d_.moveTo(row, column);
   if (atRow_ == row && atColumn_ >= 0 && column > atColumn_ && !d_.cursorForward.empty()) {
     std::string forward = d_.forward(column - atColumn_);
     if (!forward.empty() && forward.size() < best.size()) best = forward;
   }
-  // Made whole and moved in: GCC 12 misreads assigning a short literal as an overlapping copy.
-  if (column == 0 && atRow_ == row) best = std::string("\r");
-  if (column == 0 && atRow_ >= 0 && row == atRow_ + 1) best = std::string("\r\n");
-  out += best;
+  return best;
+}
+
+void FrameWriter::moveTo(int row, int column, std::string& out) {
+  out += movement(row, column);
   atRow_ = row;
   atColumn_ = column;
 }
@@ -418,12 +422,7 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
         // Writing the few unchanged cells in between again can be shorter than a move, in
         // the present look or in the one the next cell needs anyway.
         int from = column - (terminalColumn - atColumn_);
-        std::string move;
-        int savedRow = atRow_, savedColumn = atColumn_;
-        moveTo(terminalRow, terminalColumn, move);
-        atRow_ = savedRow;
-        atColumn_ = savedColumn;
-        int limit = int(move.size());
+        int limit = int(movement(terminalRow, terminalColumn).size());
         int cost = lookKnown_ ? gapCost(cells, cursor, view, row, from, column, look_) : -1;
         // (A change of look by the capabilities one by one may reset the character set.)
         if (ecma_ && (cost < 0 || cost > limit)) {

@@ -59,6 +59,7 @@ class FrameWriter {
                   int column, const Look& look) const;
   void setLook(const Look& to, std::string& out);
   void setLineDrawing(bool on, std::string& out);
+  std::string movement(int row, int column) const;
   void moveTo(int row, int column, std::string& out);
   void writeCell(uint8_t ch, const Look& look, const Painted& p, const View& view, int row,
                  int column, std::string& out);

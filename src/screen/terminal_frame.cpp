@@ -69,7 +69,8 @@ char lineDrawingFor(uint8_t code) {
   return 0;
 }
 
-// A glyph for text outside the cells (the window title): never a line drawing character.
+// A code's glyph as text: what a cell shows where the line drawing set does not serve, and
+// all of the window title.
 std::string textGlyph(uint8_t code, bool utf8) {
   return utf8 ? utf8Encode(cp437ToUnicode(code)) : cp437GlyphForDisplay(code);
 }
@@ -112,13 +113,11 @@ FrameWriter::FrameWriter(TerminalDescription description, bool colour, bool utf8
   for (int code = 0; code < 256; ++code) {
     Glyph& g = glyphs_[std::size_t(code)];
     char line = lineDrawingFor(uint8_t(code));
-    if (utf8_) {
-      g.bytes = utf8Encode(cp437ToUnicode(uint8_t(code)));
-    } else if (line != 0 && !d_.lineDrawingOn.empty() && drawable.count(line) > 0) {
+    if (!utf8_ && line != 0 && !d_.lineDrawingOn.empty() && drawable.count(line) > 0) {
       g.bytes.assign(1, line);
       g.lineDrawing = true;
     } else {
-      g.bytes = cp437GlyphForDisplay(uint8_t(code));
+      g.bytes = textGlyph(uint8_t(code), utf8_);
     }
   }
 }

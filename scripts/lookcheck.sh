@@ -16,7 +16,7 @@ for tool in Xvfb xterm urxvt xdotool import; do
 done
 mkdir -p "$out"
 demo="$(mktemp -d)"
-"$build/tools/tovmkdemo" "$demo" >/dev/null
+"$build/tools/tovtool/tovtool" demo "$demo" >/dev/null
 
 export DISPLAY=:77
 Xvfb "$DISPLAY" -screen 0 1280x900x24 >/dev/null 2>&1 &

@@ -54,9 +54,6 @@ bool unfinishedCsi(const std::string& s) {
 
 KeyDecoder::KeyDecoder() {
   for (const auto& s : COMMON) sequences_.emplace_back(s.bytes, s.code);
-  // Esc and a digit in one read (also what Alt and a digit sends): its function key.
-  for (char digit = '0'; digit <= '9'; ++digit)
-    sequences_.emplace_back(std::string{'\x1b', digit}, functionKeyForDigit(KEYCODE(digit)));
 }
 
 // The terminal's own description comes first: where it names a sequence differently from
@@ -74,6 +71,12 @@ KeyDecoder::Match KeyDecoder::match(const std::string& s, KEYCODE& code) const {
       return Match::Key;
     }
     if (isPrefix(s, bytes)) prefix = true;
+  }
+  // Esc and a digit (also what Alt and a digit sends): the digit's function key, except in
+  // text being typed, where they are the Esc key and the digit.
+  if (!typing_ && s.size() == 2 && s[0] == '\x1b') {
+    code = functionKeyForDigit(KEYCODE(uint8_t(s[1])));
+    if (code != 0) return Match::Key;
   }
   if (prefix || unfinishedCsi(s)) return Match::Partial;
   bool csi = s.size() >= 3 && s[1] == '[';

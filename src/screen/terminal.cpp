@@ -342,6 +342,7 @@ KEYCODE TerminalBackend::readKey() {
       ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) hangUp(s);  // the terminal went away
+      s.decoder.setTyping(typingText());
       s.decoder.feed(std::string_view(bytes, std::size_t(n)), keys);
     }
     // A link that splits keys' sequences gets Esc's delay as long as the grace: no key

@@ -18,14 +18,15 @@ for tool in python3 strace dialog whiptail; do
 done
 [ -f "$harness" ] || { echo "ptybench.sh: no harness at $harness (set PTYBENCH)" >&2; exit 1; }
 
-if [ ! -x "$build/tovinstl" ]; then
+tovtool="$build/tools/tovtool/tovtool"
+if [ ! -x "$build/tovinstl" ] || [ ! -x "$tovtool" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j2 --target tovinstl tovtool >/dev/null
 fi
 installer="$(realpath "$build/tovinstl")"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-"$build/tools/tovtool/tovtool" demo "$scratch/fixture" >/dev/null
+"$tovtool" demo "$scratch/fixture" >/dev/null
 run="$scratch/run"
 prep="rm -rf $run && cp -r $scratch/fixture $run"
 

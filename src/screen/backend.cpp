@@ -35,13 +35,14 @@ int textEntries = 0;
 
 KEYCODE GETKEY() {
   KEYCODE k = backend().readKey();
-  bool digitAfterEscape = afterEscape && textEntries == 0 && functionKeyForDigit(k) != 0;
+  bool digitAfterEscape = afterEscape && !typingText() && functionKeyForDigit(k) != 0;
   afterEscape = k == key::Esc;
   return digitAfterEscape ? functionKeyForDigit(k) : k;
 }
 
 TextEntry::TextEntry() { ++textEntries; }
 TextEntry::~TextEntry() { --textEntries; }
+bool typingText() { return textEntries > 0; }
 
 void resetKeyboard() { afterEscape = false; }
 

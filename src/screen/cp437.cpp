@@ -53,11 +53,6 @@ constexpr char HIGHSUBSTITUTES[] =
 static_assert(sizeof CONTROLSUBSTITUTES - 1 == 0x20);
 static_assert(sizeof HIGHSUBSTITUTES - 1 == 0x81);
 
-bool localeIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
 // The glyph in the current locale's multibyte encoding, or false where it has none.
 bool encodeInLocale(char32_t glyph, std::string& out) {
   char bytes[MB_LEN_MAX];
@@ -84,6 +79,11 @@ void appendGlyph(uint8_t code, bool utf8, std::string& out) {
 }  // namespace
 
 char32_t cp437ToUnicode(uint8_t code) { return GLYPHS[code]; }
+
+bool localeIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
 
 int unicodeToCp437(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return int(ch);

@@ -12,6 +12,8 @@ char32_t cp437ToUnicode(uint8_t code);
 int unicodeToCp437(char32_t ch);
 
 std::string utf8Encode(char32_t ch);
+// Whether the current locale (LC_CTYPE) encodes text as UTF-8.
+bool localeIsUtf8();
 // Text for a UTF-8 terminal; CR, LF, tab and BEL stay control characters.
 std::string cp437ToUtf8(std::string_view text);
 

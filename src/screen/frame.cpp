@@ -3,6 +3,7 @@
 #include "core/texts.h"
 #include "screen/cells.h"
 #include "screen/console.h"
+#include "screen/status.h"
 
 namespace tov {
 
@@ -13,9 +14,7 @@ void drawFrame(int statusTextNumber) {
   moveTo(1, 1);
   clearToEol();
   writeText(slotText(IMSG7));
-  moveTo(1, SCREENROWS);
-  clearToEol();
-  writeText(slotText(statusTextNumber));
+  showStatus(statusTextNumber);
 }
 
 }  // namespace tov

@@ -23,10 +23,6 @@ constexpr Sequence COMMON[] = {
     {"\x1b[20~", key::F9}, {"\x1b[21~", key::F10}, {"\x1b[[E", key::F5},
     {"\x1bOt", key::F5}, {"\x1bOu", key::F6}, {"\x1bOv", key::F7}, {"\x1bOl", key::F8},
     {"\x1bOw", key::F9}, {"\x1bOx", key::F10},
-    // Esc and a digit (also what Alt and a digit sends): F1 to F10.
-    {"\0331", key::F1}, {"\0332", key::F2}, {"\0333", key::F3}, {"\0334", key::F4},
-    {"\0335", key::F5}, {"\0336", key::F6}, {"\0337", key::F7}, {"\0338", key::F8},
-    {"\0339", key::F9}, {"\0330", key::F10},
     // Cursor keys in normal and application mode.
     {"\x1b[A", key::Up}, {"\x1b[B", key::Down}, {"\x1b[C", key::Right}, {"\x1b[D", key::Left},
     {"\x1bOA", key::Up}, {"\x1bOB", key::Down}, {"\x1bOC", key::Right}, {"\x1bOD", key::Left},
@@ -75,6 +71,12 @@ KeyDecoder::Match KeyDecoder::match(const std::string& s, KEYCODE& code) const {
       return Match::Key;
     }
     if (isPrefix(s, bytes)) prefix = true;
+  }
+  // Esc and a digit (also what Alt and a digit sends): the digit's function key, except in
+  // text being typed, where they are the Esc key and the digit.
+  if (!typing_ && s.size() == 2 && s[0] == '\x1b') {
+    code = functionKeyForDigit(KEYCODE(uint8_t(s[1])));
+    if (code != 0) return Match::Key;
   }
   if (prefix || unfinishedCsi(s)) return Match::Partial;
   bool csi = s.size() >= 3 && s[1] == '[';

@@ -29,6 +29,9 @@ class KeyDecoder {
   void addSequence(std::string sequence, KEYCODE code);
   // Multi-byte characters are UTF-8 (true) or single bytes of Latin-1 (false).
   void setUtf8(bool utf8) { utf8_ = utf8; }
+  // Whether the bytes to come are text being typed (see TextEntry): there Esc and a digit
+  // stay the Esc key and the digit instead of the digit's function key.
+  void setTyping(bool typing) { typing_ = typing; }
 
   // Decodes the bytes of one read; an unfinished sequence or character waits for more.
   void feed(std::string_view bytes, std::vector<KEYCODE>& keys);
@@ -56,6 +59,7 @@ class KeyDecoder {
   char32_t utf8Char_ = 0;
   int utf8Need_ = 0;
   bool utf8_ = true;
+  bool typing_ = false;
   bool afterLoneEsc_ = false;
   bool discarding_ = false;
   bool splitSeen_ = false;

@@ -57,6 +57,9 @@ class TextEntry {
   TextEntry& operator=(const TextEntry&) = delete;
 };
 
+// True while a TextEntry lives.
+bool typingText();
+
 // The keyboard as at the start of a run: no Esc waiting for its digit.
 void resetKeyboard();
 

@@ -6,23 +6,20 @@
 #include "screen/console.h"
 
 namespace tov {
-namespace {
 
-void statusLine(int textNumber) {
+void showStatus(int textNumber) {
   moveTo(1, SCREENROWS);
   setAttribute(ATTRINVERSE);
   clearToEol();
   writeText(slotText(textNumber));
 }
 
-}  // namespace
-
 KEYCODE ERR(int textNumber) {
-  statusLine(textNumber);
+  showStatus(textNumber);
   backend().bell();
   return GETKEY();
 }
 
-void WAIT() { statusLine(IMSG24); }
+void WAIT() { showStatus(IMSG24); }
 
 }  // namespace tov

@@ -1,8 +1,13 @@
-// The status line (row 25): an error that beeps and waits, and a progress note.
+// The status line (row 25): a screen's own status text, an error that beeps and waits, and
+// a progress note.
 #pragma once
 #include "screen/keys.h"
 
 namespace tov {
+
+// Shows text slot `textNumber` from column 1 of row 25 in attribute 112, the rest of the row
+// cleared in the same attribute. The attribute stays 112 afterwards.
+void showStatus(int textNumber);
 
 // Shows text slot `textNumber` on row 25 in attribute 112 (its "%s" reads TOV.RES), sounds
 // the bell and returns the next key. The message and the attribute stay afterwards.

@@ -1,6 +1,5 @@
 #include "screen/terminal.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -136,11 +135,6 @@ void installSignals() {
   }
 }
 
-bool localeIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
 // Ctrl+Z stops the installer only where someone can start it again: a shell with job
 // control runs it as a foreground job of its own. As a tmux pane's command or under a
 // service nobody could, and the installer would stay stopped for good.
@@ -159,8 +153,6 @@ bool terminalAvailable() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 
 struct TerminalBackend::State {
   ChosenTerminal chosen;
-  bool utf8 = true;
-  bool colour = false;
   std::unique_ptr<FrameWriter> writer;
   View view;
   KeyDecoder decoder;
@@ -302,16 +294,15 @@ void take(TerminalBackend::State& s, KEYCODE k) {
 TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   if (tcgetattr(STDIN_FILENO, &savedModes) == 0) haveSavedModes = true;
   State& s = *state_;
-  s.utf8 = localeIsUtf8();
-  s.decoder.setUtf8(s.utf8);
+  bool utf8 = localeIsUtf8();
+  s.decoder.setUtf8(utf8);
   s.chosen = chooseTerminal(std::getenv("TERM"));
   for (const auto& [sequence, code] : s.chosen.description.keys)
     s.decoder.addSequence(sequence, code);
   // https://no-color.org: a set, non-empty NO_COLOR asks for no colours.
   const char* noColour = std::getenv("NO_COLOR");
   s.writer = std::make_unique<FrameWriter>(s.chosen.description,
-                                           noColour == nullptr || *noColour == '\0', s.utf8);
-  s.colour = s.writer->colour();
+                                           noColour == nullptr || *noColour == '\0', utf8);
   installSignals();
 }
 
@@ -351,6 +342,7 @@ KEYCODE TerminalBackend::readKey() {
       ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) hangUp(s);  // the terminal went away
+      s.decoder.setTyping(typingText());
       s.decoder.feed(std::string_view(bytes, std::size_t(n)), keys);
     }
     // A link that splits keys' sequences gets Esc's delay as long as the grace: no key
@@ -372,7 +364,7 @@ void TerminalBackend::writeOut(std::string_view cp437) {
   leaveFullScreen(*state_, cp437ForDisplay(cp437));
 }
 
-bool TerminalBackend::hasColour() const { return state_->colour; }
+bool TerminalBackend::hasColour() const { return state_->writer->colour(); }
 
 void TerminalBackend::leave() {
   if (state_->active) leaveFullScreen(*state_);

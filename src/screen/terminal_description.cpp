@@ -127,7 +127,8 @@ TerminalDescription plainAnsi() {
   return d;
 }
 
-// xterm-256color as the terminal database has it: ECMA-48 and xterm's own additions.
+// xterm-256color as the terminal database has it: ECMA-48 and xterm's own additions. Its
+// keys are all among the common ones that the key decoder knows without a description.
 TerminalDescription xterm256() {
   TerminalDescription d = plainAnsi();
   d.name = "xterm-256color";
@@ -150,12 +151,6 @@ TerminalDescription xterm256() {
   d.titleEnd = std::string(1, '\a');
   d.colours = 256;
   d.lateWrap = d.backgroundErase = true;
-  d.keys = {{"\x1bOP", key::F1},    {"\x1bOQ", key::F2},      {"\x1bOR", key::F3},
-            {"\x1bOS", key::F4},    {"\x1b[15~", key::F5},    {"\x1b[17~", key::F6},
-            {"\x1b[18~", key::F7},  {"\x1b[19~", key::F8},    {"\x1b[20~", key::F9},
-            {"\x1b[21~", key::F10}, {"\x1bOA", key::Up},      {"\x1bOB", key::Down},
-            {"\x1bOD", key::Left},  {"\x1bOC", key::Right},   {"\x1bOH", key::Home},
-            {"\x1bOF", key::End},   {"\x1b[2~", key::Insert}, {"\x1b[3~", key::Delete}};
   return d;
 }
 

@@ -1,6 +1,7 @@
 #include "screen/terminal_frame.h"
 
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <utility>
@@ -10,10 +11,20 @@
 namespace tov {
 namespace {
 
-constexpr uint8_t STYLES[] = {style::Bold, style::Underline, style::Reverse, style::Blink,
-                              style::Invisible};
-// ECMA-48 switches each style off on its own (bold and faint share 22).
-constexpr const char* STYLEOFF[] = {"22", "24", "27", "25", "28"};
+// Each style a look may have: the capability that switches it on, and the ECMA-48
+// parameter that switches it off on its own (bold and faint share 22).
+struct StyleControl {
+  uint8_t style;
+  std::string TerminalDescription::*on;
+  const char* off;
+};
+constexpr StyleControl STYLECONTROLS[] = {
+    {style::Bold, &TerminalDescription::bold, "22"},
+    {style::Underline, &TerminalDescription::underline, "24"},
+    {style::Reverse, &TerminalDescription::reverse, "27"},
+    {style::Blink, &TerminalDescription::blink, "25"},
+    {style::Invisible, &TerminalDescription::invisible, "28"},
+};
 // The background of a reversed cell whose foreground is the terminal's own.
 constexpr int16_t TERMINALFOREGROUND = -2;
 
@@ -58,7 +69,8 @@ char lineDrawingFor(uint8_t code) {
   return 0;
 }
 
-// A glyph for text outside the cells (the window title): never a line drawing character.
+// A code's glyph as text: what a cell shows where the line drawing set does not serve, and
+// all of the window title.
 std::string textGlyph(uint8_t code, bool utf8) {
   return utf8 ? utf8Encode(cp437ToUnicode(code)) : cp437GlyphForDisplay(code);
 }
@@ -72,19 +84,27 @@ FrameWriter::FrameWriter(TerminalDescription description, bool colour, bool utf8
 
   // One combined SGR sequence per change of look where every part the installer uses is
   // plain SGR, which is so for every common terminal; else the capabilities one by one.
+  // Each part's parameters are taken out here, once.
   std::optional<std::string> reset = sgrParameters(d_.resetLook);
   ecma_ = reset.has_value();
-  const std::string* styles[] = {&d_.bold, &d_.underline, &d_.reverse, &d_.blink, &d_.invisible};
+  static_assert(std::size(STYLECONTROLS) == std::tuple_size_v<decltype(styleParameters_)>);
   for (std::size_t i = 0; i < styleParameters_.size() && ecma_; ++i) {
-    if (styles[i]->empty()) continue;
-    std::optional<std::string> p = sgrParameters(*styles[i]);
+    const std::string& on = d_.*STYLECONTROLS[i].on;
+    if (on.empty()) continue;
+    std::optional<std::string> p = sgrParameters(on);
     ecma_ = p.has_value();
     if (p) styleParameters_[i] = *p;
   }
+  // Every colour a look can ask for: the bright ones too, as a background behind the big
+  // cursor.
   for (int c = 0; c < 16 && ecma_ && colour_; ++c) {
     std::optional<std::string> fg = sgrParameters(d_.foregroundColour(c));
-    std::optional<std::string> bg = sgrParameters(d_.backgroundColour(c % 8));
+    std::optional<std::string> bg = sgrParameters(d_.backgroundColour(c));
     ecma_ = fg.has_value() && bg.has_value();
+    if (ecma_) {
+      foregroundParameters_[std::size_t(c)] = *fg;
+      backgroundParameters_[std::size_t(c)] = *bg;
+    }
   }
 
   std::set<char> drawable;
@@ -93,13 +113,11 @@ FrameWriter::FrameWriter(TerminalDescription description, bool colour, bool utf8
   for (int code = 0; code < 256; ++code) {
     Glyph& g = glyphs_[std::size_t(code)];
     char line = lineDrawingFor(uint8_t(code));
-    if (utf8_) {
-      g.bytes = utf8Encode(cp437ToUnicode(uint8_t(code)));
-    } else if (line != 0 && !d_.lineDrawingOn.empty() && drawable.count(line) > 0) {
+    if (!utf8_ && line != 0 && !d_.lineDrawingOn.empty() && drawable.count(line) > 0) {
       g.bytes.assign(1, line);
       g.lineDrawing = true;
     } else {
-      g.bytes = cp437GlyphForDisplay(uint8_t(code));
+      g.bytes = textGlyph(uint8_t(code), utf8_);
     }
   }
 }
@@ -151,29 +169,30 @@ void FrameWriter::setLook(const Look& to, std::string& out) {
   if (ecma_) {
     std::string fresh = "0";
     for (std::size_t i = 0; i < styleParameters_.size(); ++i)
-      if (to.styles & STYLES[i]) addParameter(fresh, styleParameters_[i]);
+      if (to.styles & STYLECONTROLS[i].style) addParameter(fresh, styleParameters_[i]);
     if (to.foreground != TERMINALDEFAULT)
-      addParameter(fresh, *sgrParameters(d_.foregroundColour(to.foreground)));
+      addParameter(fresh, foregroundParameters_[std::size_t(to.foreground)]);
     if (to.background != TERMINALDEFAULT)
-      addParameter(fresh, *sgrParameters(d_.backgroundColour(to.background)));
+      addParameter(fresh, backgroundParameters_[std::size_t(to.background)]);
     std::string step;
     uint8_t removed = uint8_t(look_.styles & ~to.styles);
     // Switching single styles off is ECMA-48 that colour terminals have; a VT100 has not.
     bool stepping = lookKnown_ && (removed == 0 || colour_);
     if (stepping) {
       for (std::size_t i = 0; i < styleParameters_.size(); ++i) {
-        if ((removed & STYLES[i]) && !styleParameters_[i].empty()) addParameter(step, STYLEOFF[i]);
-        if ((to.styles & STYLES[i]) && !(look_.styles & STYLES[i]))
-          addParameter(step, styleParameters_[i]);
+        uint8_t bit = STYLECONTROLS[i].style;
+        if ((removed & bit) && !styleParameters_[i].empty())
+          addParameter(step, STYLECONTROLS[i].off);
+        if ((to.styles & bit) && !(look_.styles & bit)) addParameter(step, styleParameters_[i]);
       }
       if (to.foreground != look_.foreground)
         addParameter(step, to.foreground == TERMINALDEFAULT
                                ? std::string("39")
-                               : *sgrParameters(d_.foregroundColour(to.foreground)));
+                               : foregroundParameters_[std::size_t(to.foreground)]);
       if (to.background != look_.background)
         addParameter(step, to.background == TERMINALDEFAULT
                                ? std::string("49")
-                               : *sgrParameters(d_.backgroundColour(to.background)));
+                               : backgroundParameters_[std::size_t(to.background)]);
     }
     const std::string& chosen = stepping && step.size() < fresh.size() ? step : fresh;
     if (!chosen.empty()) out += "\x1b[" + chosen + "m";
@@ -191,9 +210,8 @@ void FrameWriter::setLook(const Look& to, std::string& out) {
       out += d_.defaultColours;
       from.foreground = from.background = TERMINALDEFAULT;
     }
-    const std::string* styles[] = {&d_.bold, &d_.underline, &d_.reverse, &d_.blink, &d_.invisible};
-    for (std::size_t i = 0; i < styleParameters_.size(); ++i)
-      if ((to.styles & STYLES[i]) && !(from.styles & STYLES[i])) out += *styles[i];
+    for (const StyleControl& control : STYLECONTROLS)
+      if ((to.styles & control.style) && !(from.styles & control.style)) out += d_.*control.on;
     if (to.foreground != from.foreground && to.foreground != TERMINALDEFAULT)
       out += d_.foregroundColour(to.foreground);
     if (to.background != from.background && to.background != TERMINALDEFAULT)
@@ -211,17 +229,21 @@ void FrameWriter::setLineDrawing(bool on, std::string& out) {
   lineDrawing_ = wanted;
 }
 
-void FrameWriter::moveTo(int row, int column, std::string& out) {
-  if (atRow_ == row && atColumn_ == column) return;
+// The shortest bytes that take the terminal's cursor from where it stands to (row, column).
+std::string FrameWriter::movement(int row, int column) const {
+  if (atRow_ == row && atColumn_ == column) return {};
+  if (column == 0 && atRow_ == row) return std::string("\r");
+  if (column == 0 && atRow_ >= 0 && row == atRow_ + 1) return std::string("\r\n");
   std::string best = d_.moveTo(row, column);
   if (atRow_ == row && atColumn_ >= 0 && column > atColumn_ && !d_.cursorForward.empty()) {
     std::string forward = d_.forward(column - atColumn_);
     if (!forward.empty() && forward.size() < best.size()) best = forward;
   }
-  // Made whole and moved in: GCC 12 misreads assigning a short literal as an overlapping copy.
-  if (column == 0 && atRow_ == row) best = std::string("\r");
-  if (column == 0 && atRow_ >= 0 && row == atRow_ + 1) best = std::string("\r\n");
-  out += best;
+  return best;
+}
+
+void FrameWriter::moveTo(int row, int column, std::string& out) {
+  out += movement(row, column);
   atRow_ = row;
   atColumn_ = column;
 }
@@ -399,12 +421,7 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
         // Writing the few unchanged cells in between again can be shorter than a move, in
         // the present look or in the one the next cell needs anyway.
         int from = column - (terminalColumn - atColumn_);
-        std::string move;
-        int savedRow = atRow_, savedColumn = atColumn_;
-        moveTo(terminalRow, terminalColumn, move);
-        atRow_ = savedRow;
-        atColumn_ = savedColumn;
-        int limit = int(move.size());
+        int limit = int(movement(terminalRow, terminalColumn).size());
         int cost = lookKnown_ ? gapCost(cells, cursor, view, row, from, column, look_) : -1;
         // (A change of look by the capabilities one by one may reset the character set.)
         if (ecma_ && (cost < 0 || cost > limit)) {

@@ -59,6 +59,7 @@ class FrameWriter {
                   int column, const Look& look) const;
   void setLook(const Look& to, std::string& out);
   void setLineDrawing(bool on, std::string& out);
+  std::string movement(int row, int column) const;
   void moveTo(int row, int column, std::string& out);
   void writeCell(uint8_t ch, const Look& look, const Painted& p, const View& view, int row,
                  int column, std::string& out);
@@ -75,7 +76,9 @@ class FrameWriter {
   bool ecma_ = false;  // looks as combined ECMA-48 SGR parameters
   ColourTable table_;
   std::array<Glyph, 256> glyphs_;
+  // The SGR parameters of the looks' parts, where ecma_.
   std::array<std::string, 5> styleParameters_;  // bold, underline, reverse, blink, invisible
+  std::array<std::string, 16> foregroundParameters_, backgroundParameters_;
 
   std::array<Painted, std::size_t(SCREENROWS) * SCREENCOLUMNS> shown_{};
   bool lookKnown_ = false;

@@ -17,12 +17,10 @@ using fixtures::Resource;
 
 constexpr const char* PAGESTATUS = "to use this selection";
 
-std::string trimmed(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
-
 TEST(DriversEndToEnd, DisplayDriverIsInstalledAndTheBlockSaysSuperVGA) {
   TempDir dir;
   fixtures::writeDemo(dir.path());
-  Tmux t(dir.path(), shellQuote(installerPath()) + "; echo \"[exit $?]\"");
+  Tmux t(dir.path(), installerThenExit());
   ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
 
   t.send({"F3"});

@@ -2,19 +2,15 @@
 // box and colours, and the line editor's cursor shapes.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "harness.h"
 #include "tmux_driver.h"
 
 namespace tov::test {
 namespace {
-
-std::string installerThenExit() { return shellQuote(installerPath()) + "; echo \"[exit $?]\""; }
 
 std::string fileText(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -24,8 +20,6 @@ std::string fileText(const std::filesystem::path& p) {
 bool waitForInFile(const std::filesystem::path& p, const std::string& text) {
   return waitUntil([&] { return fileText(p).find(text) != std::string::npos; });
 }
-
-std::string trimmed(const std::string& row) { return row.substr(0, row.find_last_not_of(' ') + 1); }
 
 std::string repeated(const std::string& glyph, int n) {
   std::string s;
@@ -168,16 +162,14 @@ TEST(PagesEndToEnd, LineEditorShowsTheSmallCursorAndInsertTheBigOne) {
   EXPECT_EQ(colourAt(t.capture(true), "_", field), "39;49") << "in the terminal's own colours";
 
   t.send({"Insert"});
-  for (int i = 0; i < 50 && t.cursor().visible; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  waitUntil([&] { return !t.cursor().visible; });
   EXPECT_FALSE(t.cursor().visible);
   EXPECT_EQ(colourAt(t.capture(true), "_", field), "30;47") << "the block: the cell reversed";
   EXPECT_EQ(fileText(log).find("\x1b[2 q"), std::string::npos) << "no block of the terminal's";
 
   t.send({"Left"});
   ASSERT_TRUE(t.waitFor("Memory overhead (Kbytes): 64_")) << t.capture();
-  for (int i = 0; i < 50 && colourAt(t.capture(true), "4", field) != "30;47"; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  waitUntil([&] { return colourAt(t.capture(true), "4", field) == "30;47"; });
   EXPECT_EQ(colourAt(t.capture(true), "4", field), "30;47") << "the block moved onto the 4";
   EXPECT_EQ(colourAt(t.capture(true), "_", field), "37;40");
   t.send({"Right"});

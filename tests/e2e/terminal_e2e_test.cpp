@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <csignal>
 
+#include "core/bytes.h"
+#include "core/config.h"
 #include "demo.h"
 #include "harness.h"
 #include "pty_driver.h"
@@ -277,6 +279,23 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"vt100_sigterm", "vt100", "", MENU, "", SIGTERM, -SIGTERM, "", VT100BACK},
         ExitCase{"vt100_sighup", "vt100", "", MENU, "", SIGHUP, -SIGHUP, "", VT100BACK}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Esc and a digit in one read (what Alt and the digit sends, or both typed within the
+// escape delay) are, in the line editor, Esc, which clears the field, and the digit typed:
+// the same as when they come apart. A function key would mean nothing there.
+TEST(LineEditor, EscAndADigitInOneReadClearTheFieldAndTypeTheDigit) {
+  Installation inst;
+  Pty pty(inst.dir.path(), "xterm-256color");
+  ASSERT_TRUE(pty.waitForRawMode()) << pty.output();
+  pty.send(EDITING);
+  ASSERT_TRUE(pty.waitForOutput(BAR)) << pty.output();
+  // 64 becomes 48; then the page is left and the block saved.
+  pty.send(
+      "\x1b"
+      "48\r\x1b[21~\x1b[21~");
+  EXPECT_TRUE(exitedWith(pty.waitForExit(), 0)) << pty.output();
+  EXPECT_EQ(getLe16(&inst.savedBlock()[cfg::MEMORYOVERHEAD]), 48);
+}
 
 // Every SGR parameter the run sent.
 std::vector<int> sgrParameters(const std::string& out) {

@@ -14,6 +14,10 @@ namespace tov::test {
 
 std::string installerPath() { return TOVINSTL_PATH; }
 
+std::string installerThenExit() { return shellQuote(installerPath()) + "; echo \"[exit $?]\""; }
+
+std::string trimmed(const std::string& row) { return row.substr(0, row.find_last_not_of(' ') + 1); }
+
 std::string shellQuote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);

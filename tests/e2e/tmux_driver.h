@@ -58,6 +58,11 @@ bool waitUntil(Condition done, int timeoutMs = 10000) {
   return true;
 }
 
+// A shell command that runs the installer and then prints "[exit N]" with its exit status.
+std::string installerThenExit();
+// A pane row without its trailing blanks.
+std::string trimmed(const std::string& row);
+
 // Runs a command and returns its standard output.
 std::string runCommand(const std::string& command);
 std::string shellQuote(const std::string& s);

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "core/bytes.h"
 #include "core/config.h"
@@ -16,15 +14,8 @@ namespace {
 
 using fixtures::Resource;
 
-std::string trimmed(std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
-std::string withExit() { return shellQuote(installerPath()) + "; echo \"[exit $?]\""; }
-
 bool waitForTitle(const Tmux& t, const std::string& text) {
-  for (int i = 0; i < 100; ++i) {
-    if (t.title().find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return waitUntil([&] { return t.title().find(text) != std::string::npos; });
 }
 
 // 80 x 24 (a tmux pane in an 80 x 25 window): rows 2 to 25 fill the window, row 1's title
@@ -32,7 +23,7 @@ bool waitForTitle(const Tmux& t, const std::string& text) {
 TEST(Views, EightyByTwentyFourShowsAllButTheTitleRowAndWorks) {
   TempDir dir;
   fixtures::writeDemo(dir.path());
-  Tmux t(dir.path(), withExit(), 80, 24);
+  Tmux t(dir.path(), installerThenExit(), 80, 24);
   ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
   std::vector<std::string> rows = t.lines();
   ASSERT_EQ(rows.size(), 24u);
@@ -73,7 +64,7 @@ TEST(Views, EightyByTwentyFourShowsAllButTheTitleRowAndWorks) {
 
 TEST(Views, LargerWindowCentresTheScreen) {
   Installation inst;
-  Tmux t(inst.dir.path(), withExit(), 100, 31);
+  Tmux t(inst.dir.path(), installerThenExit(), 100, 31);
   ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
   std::vector<std::string> rows = t.lines();
   ASSERT_EQ(rows.size(), 31u);
@@ -87,7 +78,7 @@ TEST(Views, LargerWindowCentresTheScreen) {
 // Ctrl+Z stops the installer only where a shell with job control can start it again.
 TEST(Suspend, CtrlZIsIgnoredWithoutJobControl) {
   Installation inst;
-  Tmux t(inst.dir.path(), withExit());  // a plain sh -c: nobody could resume it
+  Tmux t(inst.dir.path(), installerThenExit());  // a plain sh -c: nobody could resume it
   ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
   t.send({"C-z", "F9"});
   ASSERT_TRUE(t.waitFor("[exit 0]")) << t.capture();

@@ -147,5 +147,25 @@ TEST(Keys, EscThenDigitIsAFunctionKeyExceptWhileTyping) {
   EXPECT_EQ(GETKEY(), '9');
 }
 
+// The same pair in one read (Alt and a digit) is taken alike: in text being typed, the
+// Esc key and the digit, never a function key that the line editor would drop.
+TEST(Keys, EscAndADigitInOneReadStayTextWhileTyping) {
+  KeyDecoder d;
+  d.setTyping(true);
+  std::vector<KEYCODE> keys;
+  d.feed(
+      "\x1b"
+      "1\x1b"
+      "0",
+      keys);
+  EXPECT_EQ(keys, (std::vector<KEYCODE>{key::Esc, '1', key::Esc, '0'}));
+  d.setTyping(false);
+  d.feed(
+      "\x1b"
+      "1",
+      keys);
+  EXPECT_EQ(keys.back(), key::F1);
+}
+
 }  // namespace
 }  // namespace tov::test

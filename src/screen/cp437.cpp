@@ -112,6 +112,13 @@ std::string utf8Encode(char32_t ch) {
   return s;
 }
 
+std::string cp437Glyphs(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char c : cp437) out += utf8Encode(cp437ToUnicode(uint8_t(c)));
+  return out;
+}
+
 std::string cp437ToUtf8(std::string_view text) {
   std::string out;
   for (char c : text) {

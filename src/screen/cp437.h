@@ -17,6 +17,10 @@ bool localeIsUtf8();
 // Text for a UTF-8 terminal; CR, LF, tab and BEL stay control characters.
 std::string cp437ToUtf8(std::string_view text);
 
+// Every code as its glyph in UTF-8, the control range included (0x1B is ←, 0x07 •): text as
+// a picture of the screen or a data file shows it, whatever the locale.
+std::string cp437Glyphs(std::string_view cp437);
+
 // A plain ASCII character that stands for the glyph of `code` where a terminal cannot show
 // the glyph itself: '+' for a corner, '<' for an arrow to the left, 'e' for e acute. Never a
 // control character, and never '?' for a glyph that has a readable stand-in.

@@ -54,7 +54,7 @@ void printFrame(const std::string& name, const tov::Frame& frame) {
   else
     std::printf("== %s (cursor hidden)\n", name.c_str());
   for (int row = 1; row <= tov::SCREENROWS; ++row)
-    std::printf("%s\n", tov::cp437ToUtf8(frame.row(row)).c_str());
+    std::printf("%s\n", tov::cp437Glyphs(frame.row(row)).c_str());
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ bool isText(int n) { return n >= 0 && n < TEXTCOUNT && textArgs(n) != TextArgs::
 // A slot's text as a catalog carries it: glyphs, and "\n" for its line end.
 std::string catalogForm(int n, std::string_view cp437) {
   if (endsWithLineEnd(n) && endsWith(cp437, DOSLINEEND))
-    return glyphs(cp437.substr(0, cp437.size() - 2)) + "\n";
-  return glyphs(cp437);
+    return cp437Glyphs(cp437.substr(0, cp437.size() - 2)) + "\n";
+  return cp437Glyphs(cp437);
 }
 
 struct Checked {
@@ -76,7 +76,7 @@ Checked checkTranslation(int n, std::string text) {
   // installer's output takes as a line end.
   if (std::size_t at = c.cp437.find_first_of("\r\n"); at != std::string::npos) {
     c.offset = at;
-    c.why = "the glyph " + glyphs(c.cp437.substr(at, 1)) + " would be a line end in the file";
+    c.why = "the glyph " + cp437Glyphs(c.cp437.substr(at, 1)) + " would be a line end in the file";
     return c;
   }
   if (endsWithLineEnd(n)) c.cp437 += DOSLINEEND;

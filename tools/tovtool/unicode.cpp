@@ -1,9 +1,6 @@
 #include "unicode.h"
 
-#include <langinfo.h>
-
 #include <cstdio>
-#include <cstring>
 #include <cwchar>
 
 #include "screen/cp437.h"
@@ -46,11 +43,6 @@ bool validUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); i += length)
     if (!decodeOne(text, i, ch, length)) return false;
   return true;
-}
-
-bool localeIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
 // The word in the locale's multibyte encoding, re-encoded as UTF-8.
@@ -121,13 +113,6 @@ bool argumentToCp437(std::string_view word, std::string& out, Unconvertible& fau
   return toCp437(utf8, out, fault);
 }
 
-std::string glyphs(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (char c : cp437) out += utf8Encode(cp437ToUnicode(uint8_t(c)));
-  return out;
-}
-
 std::string jsonString(std::string_view utf8) {
   std::string s = "\"";
   char32_t ch = 0;
@@ -157,7 +142,7 @@ std::string jsonString(std::string_view utf8) {
   return s + "\"";
 }
 
-std::string jsonCp437(std::string_view cp437) { return jsonString(glyphs(cp437)); }
+std::string jsonCp437(std::string_view cp437) { return jsonString(cp437Glyphs(cp437)); }
 
 std::string shown(std::string_view word) {
   // A terminal in an 8-bit character set takes 0x80 to 0x9F as controls themselves.

@@ -28,9 +28,6 @@ bool toCp437(std::string_view utf8, std::string& out, Unconvertible& fault);
 // that is not UTF-8 and the word is not valid UTF-8.
 bool argumentToCp437(std::string_view word, std::string& out, Unconvertible& fault);
 
-// Every code as its glyph in UTF-8, the control range included (0x1B is ←, 0x07 •).
-std::string glyphs(std::string_view cp437);
-
 // A JSON string: quotes, valid UTF-8 (a malformed byte becomes U+FFFD), and every control
 // character (C0, DEL, C1) escaped.
 std::string jsonString(std::string_view utf8);

@@ -34,26 +34,4 @@ int64_t Backend::clockMillis() const {
 Backend& backend() { return *current; }
 void setBackend(Backend* b) { current = b != nullptr ? b : &fallback; }
 
-namespace {
-bool afterEscape = false;
-int textEntries = 0;
-int64_t keyMillis = 0;
-}  // namespace
-
-KEYCODE GETKEY() {
-  KEYCODE k = backend().readKey();
-  keyMillis = backend().clockMillis();
-  bool digitAfterEscape = afterEscape && !typingText() && functionKeyForDigit(k) != 0;
-  afterEscape = k == key::Esc;
-  return digitAfterEscape ? functionKeyForDigit(k) : k;
-}
-
-TextEntry::TextEntry() { ++textEntries; }
-TextEntry::~TextEntry() { --textEntries; }
-bool typingText() { return textEntries > 0; }
-
-int64_t keyTimeMillis() { return keyMillis; }
-
-void resetKeyboard() { afterEscape = false; }
-
 }  // namespace tov

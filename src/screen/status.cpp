@@ -29,6 +29,8 @@ namespace {
 // A row's characters with blanks either side, so that every look around stays inside.
 using PaddedRow = std::array<uint8_t, SCREENCOLUMNS + 6>;
 
+uint8_t charAt(const PaddedRow& row, int i) { return row[std::size_t(i)]; }
+
 bool isAlphanumeric(uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -39,12 +41,11 @@ struct KeyName {
   int length = 0;
 };
 KeyName keyNameAt(const PaddedRow& row, int at) {
-  if (row[std::size_t(at)] != 'F' || isAlphanumeric(row[std::size_t(at - 1)])) return {};
+  if (charAt(row, at) != 'F' || isAlphanumeric(charAt(row, at - 1))) return {};
   int number = 0, digits = 0;
-  while (digits < 3 && row[std::size_t(at + 1 + digits)] >= '0' &&
-         row[std::size_t(at + 1 + digits)] <= '9')
-    number = number * 10 + (row[std::size_t(at + 1 + digits++)] - '0');
-  if (digits == 0 || number < 1 || number > 10 || isAlphanumeric(row[std::size_t(at + 1 + digits)]))
+  for (uint8_t c; digits < 3 && (c = charAt(row, at + 1 + digits)) >= '0' && c <= '9'; ++digits)
+    number = number * 10 + (c - '0');
+  if (digits == 0 || number < 1 || number > 10 || isAlphanumeric(charAt(row, at + 1 + digits)))
     return {};
   return {KEYCODE(key::F1 + (number - 1) * 0x100), digits + 1};
 }
@@ -56,10 +57,10 @@ KEYCODE functionKeyAt(int column, int row) {
   PaddedRow text{};
   text.fill(' ');
   for (int c = 1; c <= SCREENCOLUMNS; ++c) text[std::size_t(c)] = cellChar(c, row);
-  if (text[std::size_t(column)] == ',') return 0;
+  if (charAt(text, column) == ',') return 0;
   int start = column, end = column;  // the part around the column, without its commas
-  while (start > 1 && text[std::size_t(start - 1)] != ',') --start;
-  while (end < SCREENCOLUMNS && text[std::size_t(end + 1)] != ',') ++end;
+  while (start > 1 && charAt(text, start - 1) != ',') --start;
+  while (end < SCREENCOLUMNS && charAt(text, end + 1) != ',') ++end;
 
   int names = 0;
   KeyName only;
@@ -71,8 +72,8 @@ KEYCODE functionKeyAt(int column, int row) {
     if (column >= at && column < at + name.length) return name.key;
   }
   if (names != 1) return 0;
-  while (text[std::size_t(start)] == ' ') ++start;
-  while (text[std::size_t(end)] == ' ') --end;
+  while (charAt(text, start) == ' ') ++start;
+  while (charAt(text, end) == ' ') --end;
   return column >= start && column <= end ? only.key : 0;
 }
 

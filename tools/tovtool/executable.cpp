@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "run/run.h"
+#include "core/config.h"
 #include "streams.h"
 
 namespace tov::tool {
@@ -56,10 +56,7 @@ bool saveBlock(const std::string& name, const CONFIGBLOCK& block, Io& io) {
     refuse(io, name, "cannot be opened for update");
     return false;
   }
-  CONFIGBLOCK kept = THECONFIG;
-  THECONFIG = block;
-  bool ok = writeBlockBack(exe);
-  THECONFIG = kept;
+  bool ok = writeBlockBack(exe, block);
   if (!ok) refuse(io, name, "update error: the file may be corrupted");
   return ok;
 }

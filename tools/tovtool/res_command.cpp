@@ -115,9 +115,13 @@ int withResource(const Invocation& call, LockMode mode, Io& io, Act act) {
 // Runs `change` on a copy of FILE that takes its place only when the change succeeded.
 int changeFile(const std::string& file, int handle, const std::function<bool(int)>& change,
                const std::string& failure, Io& io) {
-  std::string why;
-  if (changeRF(file.c_str(), handle, change, &why)) return DONE;
-  return refuse(io, file, (why.empty() ? failure : why) + "; nothing changed");
+  std::string leftOver;
+  Status changed = changeRF(file.c_str(), handle, change, &leftOver);
+  if (!changed)
+    return refuse(io, file,
+                  (changed.why().empty() ? failure : changed.why()) + "; nothing changed");
+  if (!leftOver.empty()) io.err << "tovtool: " << file << ": " << leftOver << "\n";
+  return DONE;
 }
 
 }  // namespace
@@ -150,7 +154,7 @@ int resCheck(const Invocation& call, Io& io) {
   uint16_t count = 0;
   OpenResourceFile rf(file, LockMode::Shared, io);
   if (!rf.ok()) {
-    if (rf.why().empty()) return REFUSED;  // in use by another program: already told
+    if (rf.lockRefused()) return rf.refuse(io);
     faults.push_back({0, rf.why()});
   } else {
     int h = rf.handle();

@@ -225,8 +225,9 @@ int resAdd(const Invocation& call, Io& io) {
   const std::string& file = call.operands[0];
   const std::string& dataFile = call.operands[3];
   if (!canChangeInPlace(file, io)) return REFUSED;
+  // One byte past the limit is enough to refuse: a larger input is never read further.
   std::string data;
-  if (!readInput(io, dataFile, data)) return REFUSED;
+  if (!readSpan(io, dataFile, 0, 0x10000, data)) return REFUSED;
   if (data.size() > 0xFFFF) return refuse(io, nameOf(dataFile), "larger than 65535 bytes");
   if (number == 0xFFFFFFFF) return refuse(io, file, "the number 0xFFFFFFFF cannot be stored");
   OpenResourceFile rf(file, LockMode::Exclusive, io);

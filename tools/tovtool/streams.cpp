@@ -92,6 +92,25 @@ bool readInput(Io& io, const std::string& name, std::string& bytes) {
   return true;
 }
 
+bool readSpan(Io& io, const std::string& name, uint64_t offset, std::size_t length,
+              std::string& bytes) {
+  bytes.assign(length, '\0');
+  if (name == STDIO) {
+    io.in.ignore(std::streamsize(offset));
+    io.in.read(bytes.data(), std::streamsize(length));
+    if (io.in.bad()) return refuse(io, nameOf(name), "cannot be read"), false;
+    bytes.resize(std::size_t(io.in.gcount()));
+    return true;
+  }
+  Result<UniqueFd> fd = openForReading(name);
+  if (!fd) return refuse(io, name, fd.why()), false;
+  ssize_t got = readAll(fd->get(), bytes.data(), length, off_t(offset));
+  if (got < 0)
+    return refuse(io, name, std::string("cannot be read: ") + std::strerror(errno)), false;
+  bytes.resize(std::size_t(got));
+  return true;
+}
+
 bool writeOutput(Io& io, const std::string& name, std::string_view bytes, bool binary) {
   if (name == STDIO) {
     if (binary && io.outIsTerminal)

@@ -4,6 +4,7 @@
 // FIFO never hangs a command), binary data never reaches a terminal, and every file the
 // tool writes is locked and replaced all or nothing.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,12 @@ Result<UniqueFd> openForReading(const std::string& name);
 
 // All of `name`, or all of standard input for "-". On refusal, one line on io.err.
 bool readInput(Io& io, const std::string& name, std::string& bytes);
+
+// Up to `length` bytes of `name` from `offset` (fewer where it ends), and nothing more of
+// it: a file is read at the offset, standard input read past up to it. However large the
+// input, the memory it takes is `length`. On refusal, one line on io.err.
+bool readSpan(Io& io, const std::string& name, uint64_t offset, std::size_t length,
+              std::string& bytes);
 
 // `bytes` onto standard output for "-" (binary data is refused for a terminal), or as the
 // whole new content of the file `name`, all or nothing, under the file's exclusive lock.

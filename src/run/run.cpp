@@ -34,8 +34,24 @@ struct CloseStream {
 // One line when another program holds a file the run needs; the run then waits a little
 // and, if the file stays in use, ends having touched nothing.
 InUseNotice tellInUse(const char* file) {
-  return
-      [file](const std::string& holder) { backend().writeOut(inUseLine(file, holder) + "\r\n"); };
+  return [file](const std::string& holder) {
+    backend().writeOut("tovinstl: " + inUseLine(file, holder) + "\r\n");
+  };
+}
+
+// True where the run goes on: the lock is held, or the file is not there (the run says so
+// itself). Otherwise the line that says why the run ends.
+template <class R>
+bool refuseLock(const char* file, const R& locked) {
+  switch (lockResultOf(locked)) {
+    case LockResult::InUse:
+      backend().writeOut("tovinstl: " + std::string(file) + ": " + gaveUpLine() + "\r\n");
+      return false;
+    case LockResult::Interrupted:
+      backend().writeOut("tovinstl: " + std::string(file) + ": " + locked.why() + "\r\n");
+      return false;
+    default: return true;
+  }
 }
 
 void blankScreenForMessage() {
@@ -66,7 +82,8 @@ int MAIN() {
   // One installer or tool at a time changes these files: the run holds both locks to its
   // end (TOV.RES's goes with its handle, into every copy that replaces the file).
   FileLock exeLock;
-  if (exeLock.take(EXECUTABLE, LockMode::Exclusive, tellInUse(EXECUTABLE)) == LockResult::InUse)
+  if (Status locked = exeLock.take(EXECUTABLE, LockMode::Exclusive, tellInUse(EXECUTABLE));
+      !refuseLock(EXECUTABLE, locked))
     return 1;
 
   // Closed on every way out, including a test whose key script runs out mid-run.
@@ -82,9 +99,9 @@ int MAIN() {
     case BlockCheck::Valid: break;
   }
 
-  LockResult resLock = LockResult::NoFile;
-  RESOURCEFH = openLockedRF(RESOURCEFILE, LockMode::Exclusive, tellInUse(RESOURCEFILE), resLock);
-  if (resLock == LockResult::InUse) return 1;
+  Result<int> res = openLockedRF(RESOURCEFILE, LockMode::Exclusive, tellInUse(RESOURCEFILE));
+  if (!refuseLock(RESOURCEFILE, res)) return 1;
+  RESOURCEFH = res ? res.value() : 0;
   if (RESOURCEFH > 0) openCatalogs();
 
   for (;;) {

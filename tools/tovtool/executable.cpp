@@ -10,17 +10,14 @@ namespace tov::tool {
 namespace {
 
 // The block's bytes as they stand in the file; a file too short for it gives zeros, which
-// the check then turns away. A file (or standard input) that is only read is read whole,
-// as every input of the tool is; one to be changed must first open as the installer
-// opens it.
+// the check then turns away. Only the block is read, whatever the file's size; one to be
+// changed must first open as the installer opens it.
 bool readBlockOf(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& io) {
   block.fill(0);
   if (!forUpdate) {
     std::string bytes;
-    if (!readInput(io, name, bytes)) return false;
-    if (bytes.size() > std::size_t(BLOCKOFFSET))
-      std::copy_n(bytes.begin() + BLOCKOFFSET,
-                  std::min(BLOCKSIZE, bytes.size() - std::size_t(BLOCKOFFSET)), block.begin());
+    if (!readSpan(io, name, BLOCKOFFSET, BLOCKSIZE, bytes)) return false;
+    std::copy(bytes.begin(), bytes.end(), block.begin());
     return true;
   }
   if (!canChangeInPlace(name, io)) return false;

@@ -59,6 +59,7 @@ struct TerminalBackend::State {
   KeyDecoder decoder;
   std::deque<KEYCODE> queued;
   std::string pending;   // bytes for the next write
+  std::string prepared;  // the restore bytes the signal handlers have
   bool active = false;   // in full screen
   bool entered = false;  // full screen was entered during the run
   int escapeDelayMs = ESCAPEDELAYMS;
@@ -88,10 +89,7 @@ View currentView(const TerminalBackend::State& s) {
 
 void adoptSize(TerminalBackend::State& s) {
   View v = currentView(s);
-  if (!(v == s.view)) {
-    s.view = v;
-    prepareRestore(s.writer->restore(v));
-  }
+  s.view = v;
   s.writer->forget();
 }
 
@@ -104,10 +102,13 @@ void enterFullScreen(TerminalBackend::State& s) {
   if (!s.entered && !s.chosen.note.empty()) prepareNote(s.chosen.note + "\n");
   s.entered = true;
   enterRawMode();
-  s.pending += s.writer->enter();
+  std::string entering = s.writer->enter();
+  if (entering.find(CURSORSTYLEQUESTION) != std::string::npos) s.decoder.expectCursorStyleReport();
+  s.pending += entering;
   s.view = currentView(s);
   s.writer->forget();
-  prepareRestore(s.writer->restore(s.view));
+  s.prepared = s.writer->restore(s.view);
+  prepareRestore(s.prepared);
   setFullScreen(true);
   s.active = true;
 }
@@ -163,6 +164,13 @@ void draw(TerminalBackend::State& s) {
     s.writer->tooSmall(s.view, s.pending);
   else
     s.writer->frame(cellMemory(), cursor(), s.view, s.pending);
+  // What gives the terminal back follows what the frames changed (the cursor's shape and
+  // colour) and the window's size.
+  std::string restore = s.writer->restore(s.view);
+  if (restore != s.prepared) {
+    s.prepared = restore;
+    prepareRestore(restore);
+  }
   flush(s);
 }
 
@@ -242,6 +250,8 @@ KEYCODE TerminalBackend::readKey() {
       if (n <= 0) hangUp(s);  // the terminal went away
       s.decoder.setTyping(typingText());
       s.decoder.feed(std::string_view(bytes, std::size_t(n)), keys);
+      if (s.decoder.reportedCursorStyle() >= 0)
+        s.writer->setUserCursorStyle(s.decoder.reportedCursorStyle());
     }
     // A link that splits keys' sequences gets Esc's delay as long as the grace: no key
     // that arrives split is taken for Esc again.

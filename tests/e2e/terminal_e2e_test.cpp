@@ -256,7 +256,9 @@ const std::string EDITING = "\x1bOP\x1b[B\x1b[B\x1b[B\x1b[B\r";
 const std::string BAR = "\x1b[6 q";
 const std::string MENU = "SAVE CONFIGURATION";
 
-const std::string XTERMBACK = "\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h\x1b[?1049l\x1b[23;0;0t";
+const std::string XTERMBACK =
+    "\x1b(B\x1b[m\x1b]112\a\x1b[0 q\x1b[?12l\x1b[?25h\x1b[?2004l\x1b[H\x1b[2J\x1b[25;1H"
+    "\x1b[?1049l\x1b[23;0;0t";
 // vt100: no alternate screen, no cursor shapes; its clear carries padding ($<50>).
 const std::string VT100BACK = "\x1b[m\x0f\x1b[H\x1b[J\x1b[25;1H";
 
@@ -325,8 +327,10 @@ std::string shownText(const std::string& out) {
                             i + 2);
     else if (i + 1 < out.size() && out[i + 1] == ']')
       i = out.find('\a', i);
+    else if (i + 1 < out.size() && out[i + 1] == 'P')
+      i = out.find("\x1b\\", i + 2) + 1;
     else
-      i += 2;
+      i += 1;  // ESC and one byte
     if (i == std::string::npos) break;
   }
   return text;

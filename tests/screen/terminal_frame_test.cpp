@@ -169,6 +169,11 @@ void expectShown(const Emulator& e, const CellMemory& cells, const CursorState& 
                  const View& view, const ColourTable& table, const TerminalDescription& d,
                  bool utf8, const std::string& context) {
   bool lastCellUnwritten = d.autoMargins && !d.lateWrap && d.autoMarginsOff.empty();
+  // The terminal's cursor is the cursor, on the cell it names, which keeps its own look.
+  if (cursor.visible && view.shows(cursor.row)) {
+    ASSERT_EQ(e.row(), view.terminalRow(cursor.row)) << context;
+    ASSERT_EQ(e.column(), view.terminalColumn(cursor.column)) << context;
+  }
   for (int row = view.firstRow; row <= SCREENROWS; ++row)
     for (int column = 1; column <= SCREENCOLUMNS; ++column) {
       if (lastCellUnwritten && view.terminalRow(row) == view.rows - 1 &&
@@ -176,8 +181,6 @@ void expectShown(const Emulator& e, const CellMemory& cells, const CursorState& 
         continue;
       uint8_t ch = cells[cellOffset(column, row)];
       Look want = table[cells[cellOffset(column, row) + 1]];
-      if (cursor.visible && cursor.row == row && cursor.column == column)
-        want = cursorCellLook(want, cursor.shape);
       const Emulator::Cell& got = e.at(view.terminalRow(row), view.terminalColumn(column));
       bool blank = ch == ' ' || ch == 0 || (want.styles & style::Invisible) ||
                    (!utf8 && cp437GlyphForDisplay(ch) == " ");  // 0xFF, a no-break space
@@ -308,13 +311,46 @@ TEST(Frames, AHighlightMoveCostsLittleMoreThanItsCells) {
   EXPECT_EQ(out.find("\x1b(B"), std::string::npos) << out;
 }
 
-// The cursor shape the user had comes back (ESC [ 0 q, never the block of a description's
-// Se); a description's padding never goes out.
-TEST(Frames, RestoringGivesTheDefaultCursorShapeAndNoPadding) {
-  TerminalDescription xterm = builtInDescription("xterm-256color");
-  std::string back = FrameWriter(xterm, true, true).restore(planView(25, 80));
-  EXPECT_NE(back.find("\x1b[0 q"), std::string::npos);
-  EXPECT_EQ(back.find("\x1b[2 q"), std::string::npos);
+// The way out gives back what the run changed and nothing else: the cursor shape the
+// terminal reported, or its default where none was reported but the shape was changed, or
+// no shape at all where the installer never set one; the cursor colour where it was set;
+// bracketed paste off; the page cleared before the alternate screen is left (GNU screen keeps
+// one screen only). A description's padding never goes out.
+struct RestoreCase {
+  const char* name;
+  bool editorShown;
+  int reported;  // the style the terminal reported, -1 for none
+  std::vector<std::string> present, absent;
+};
+
+class Restore : public testing::TestWithParam<RestoreCase> {};
+
+TEST_P(Restore, GivesBackWhatTheRunChanged) {
+  const RestoreCase& c = GetParam();
+  FrameWriter writer(builtInDescription("xterm-256color"), true, true);
+  View view = planView(25, 80);
+  CellMemory cells{};
+  for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = ATTRPLAIN;
+  CursorState cursor;
+  cursor.visible = c.editorShown;
+  cursor.row = 10;
+  std::string out;
+  writer.frame(cells, cursor, view, out);
+  if (c.reported >= 0) writer.setUserCursorStyle(c.reported);
+  std::string back = writer.restore(view);
+  for (const std::string& s : c.present) EXPECT_NE(back.find(s), std::string::npos) << s;
+  for (const std::string& s : c.absent) EXPECT_EQ(back.find(s), std::string::npos) << s;
+  EXPECT_LT(back.find("\x1b[2J"), back.find("\x1b[?1049l")) << "cleared, then left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, Restore,
+    testing::Values(RestoreCase{"never_shown", false, -1, {"\x1b[?2004l"}, {" q", "\x1b]112"}},
+                    RestoreCase{"shown_unreported", true, -1, {"\x1b[0 q", "\x1b]112\a"}, {}},
+                    RestoreCase{"shown_reported", true, 4, {"\x1b[4 q"}, {"\x1b[0 q"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Frames, PaddingNeverGoesOut) {
   EXPECT_EQ(withoutPadding("\x1b[H\x1b[J$<50>"), "\x1b[H\x1b[J");
   EXPECT_EQ(withoutPadding("\x1b[m\x0f$<2/>x$<1.5*>"), "\x1b[m\x0fx");
   EXPECT_EQ(withoutPadding("$<not padding>"), "$<not padding>");

@@ -160,10 +160,14 @@ void leaveFullScreen(TerminalBackend::State& s, const std::string& then = {}) {
 }
 
 void draw(TerminalBackend::State& s) {
-  if (s.view.kind == View::Kind::TooSmall)
+  if (s.view.kind == View::Kind::TooSmall) {
     s.writer->tooSmall(s.view, s.pending);
-  else
+  } else {
+    // Hidden or not, the cursor stands where the page last wrote: on the highlight, in the
+    // line editor, on an error message. A short window's view keeps that row in sight.
+    s.view = followFocus(s.view, cursor().row);
     s.writer->frame(cellMemory(), cursor(), s.view, s.pending);
+  }
   // What gives the terminal back follows what the frames changed (the cursor's shape and
   // colour) and the window's size.
   std::string restore = s.writer->restore(s.view);

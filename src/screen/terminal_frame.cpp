@@ -224,7 +224,7 @@ void FrameWriter::repaint(const View& view, std::string& out) {
   shown_.fill(erasedInLook ? painted(' ', surround) : Painted{});
   if (erasedInLook) return;
   // Without background erase, the window's margins get spaces of their own.
-  int shownRows = SCREENROWS - view.firstRow + 1;
+  int shownRows = view.shownRows();
   for (int row = 0; row < view.rows; ++row) {
     bool screenRow = row >= view.top && row < view.top + shownRows;
     std::pair<int, int> spans[2] = {{0, screenRow ? view.left : view.columns},
@@ -310,12 +310,15 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
     message_.clear();
     repaint_ = true;
   }
-  if (repaint_) {
+  // A view scrolled to another part of the screen is drawn anew.
+  if (repaint_ || !(view == drawnView_)) {
     repaint(view, out);
     repaint_ = false;
+    drawnView_ = view;
   }
   if (view.kind == View::Kind::WithoutTitleRow) drawTitle(cells, out);
   for (int row = view.firstRow; row <= SCREENROWS; ++row) {
+    if (!view.shows(row)) continue;
     int terminalRow = view.terminalRow(row);
     for (int column = 1; column <= SCREENCOLUMNS; ++column) {
       uint8_t ch = cells[cellOffset(column, row)];

@@ -94,6 +94,7 @@ class FrameWriter {
   std::string title_;
   std::string message_;  // the too-small message shown, empty while the view is shown
   bool repaint_ = true;
+  View drawnView_;  // the view the last frame was drawn through
 };
 
 }  // namespace tov

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnknownCase{"dumb", "dumb", 1, "\"dumb\" cannot place the cursor"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A window smaller than 80 x 24 says so in the space it has, and each of these keys leaves
+// A window smaller than 80 x 20 says so in the space it has, and each of these keys leaves
 // at once without writing anything.
 struct LeaveCase {
   const char* name;
@@ -188,7 +188,7 @@ TEST_P(SmallWindow, SaysHowToLeaveAndTheKeyLeaves) {
   Bytes before = inst.exeBytes();
   Pty pty(inst.dir.path(), "xterm-256color", 20, 60);
   ASSERT_TRUE(pty.waitForOutput("or press q, Esc or F9 to leave")) << pty.output();
-  EXPECT_NE(pty.output().find("needs a window of at least 80 x 24; this one"), std::string::npos);
+  EXPECT_NE(pty.output().find("needs a window of at least 80 x 20; this one"), std::string::npos);
   pty.send(GetParam().key);
   std::optional<int> status = pty.waitForExit();
   if (GetParam().interrupted) {

@@ -175,7 +175,7 @@ void expectShown(const Emulator& e, const CellMemory& cells, const CursorState& 
     ASSERT_EQ(e.column(), view.terminalColumn(cursor.column)) << context;
   }
   for (int row = view.firstRow; row <= SCREENROWS; ++row)
-    for (int column = 1; column <= SCREENCOLUMNS; ++column) {
+    for (int column = 1; column <= SCREENCOLUMNS && view.shows(row); ++column) {
       if (lastCellUnwritten && view.terminalRow(row) == view.rows - 1 &&
           view.terminalColumn(column) == view.columns - 1)
         continue;
@@ -251,20 +251,18 @@ TEST_P(Frames, TheTerminalShowsTheCellMemoryAfterEveryFrame) {
     cursor.shape = random() % 2 == 0 ? CursorShape::Small : CursorShape::Big;
     cursor.row = 1 + int(random() % 25);
     cursor.column = 1 + int(random() % 80);
+    // A short window's view follows the cursor about the screen.
+    view = followFocus(view, cursor.row);
     writer.frame(cells, cursor, view, out);
     e.play(out);
     out.clear();
     expectShown(e, cells, cursor, view, table, d, c.utf8, "frame " + std::to_string(frame));
-    if (cursor.visible && view.shows(cursor.row) && cursor.shape == CursorShape::Small) {
-      ASSERT_EQ(e.row(), view.terminalRow(cursor.row));
-      ASSERT_EQ(e.column(), view.terminalColumn(cursor.column));
-    }
     if (HasFatalFailure()) return;
   }
   for (int row = 0; row < c.rows; ++row)
     for (int column = 0; column < c.columns; ++column) {
-      bool inView = row >= view.top && row < view.top + SCREENROWS - view.firstRow + 1 &&
-                    column >= view.left && column < view.left + SCREENCOLUMNS;
+      bool inView = row >= view.top && row < view.top + view.shownRows() && column >= view.left &&
+                    column < view.left + SCREENCOLUMNS;
       if (inView) continue;
       ASSERT_EQ(e.at(row, column).look.background, 0) << row << "," << column;
     }
@@ -273,6 +271,8 @@ TEST_P(Frames, TheTerminalShowsTheCellMemoryAfterEveryFrame) {
 INSTANTIATE_TEST_SUITE_P(Views, Frames,
                          testing::Values(FrameCase{"xterm_80x25", "xterm-256color", 25, 80},
                                          FrameCase{"xterm_80x24", "xterm-256color", 24, 80},
+                                         FrameCase{"xterm_80x20", "xterm-256color", 20, 80},
+                                         FrameCase{"ansi_90x22", "ansi", 22, 90},
                                          FrameCase{"xterm_larger", "xterm-256color", 31, 97},
                                          FrameCase{"ansi_80x25", "ansi", 25, 80},
                                          FrameCase{"ansi_larger", "ansi", 30, 100},

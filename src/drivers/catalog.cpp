@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "drivers/heap_buffer.h"
+#include "core/heap.h"
 #include "drivers/names.h"
 
 namespace tov {

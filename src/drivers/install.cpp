@@ -5,9 +5,9 @@
 #include <span>
 
 #include "core/config.h"
+#include "core/heap.h"
 #include "core/texts.h"
 #include "drivers/catalog.h"
-#include "drivers/heap_buffer.h"
 #include "drivers/names.h"
 #include "resfile/changes.h"
 

@@ -110,12 +110,15 @@ int MAIN() {
   if (RESOURCEFH > 0) openCatalogs();
 
   for (;;) {
-    KEYCODE k = SELECTPAGE();
+    const DriverPages offered = {driverPageOffered(DISPLAYDRIVERS),
+                                 driverPageOffered(PRINTERDRIVERS),
+                                 driverPageOffered(SCANNERDRIVERS)};
+    KEYCODE k = SELECTPAGE(offered);
     if (k == key::F1) EDITRUNTIME();
     if (k == key::F2) EDITFORMATS();
-    if (k == key::F3 && driverPageOffered(DISPLAYDRIVERS)) EDITDRIVERS();
-    if (k == key::F4 && driverPageOffered(PRINTERDRIVERS)) EDITPRINTERS();
-    if (k == key::F5 && driverPageOffered(SCANNERDRIVERS)) EDITSCANNERS();
+    if (k == key::F3 && offered[0]) EDITDRIVERS();
+    if (k == key::F4 && offered[1]) EDITPRINTERS();
+    if (k == key::F5 && offered[2]) EDITSCANNERS();
     if (k == key::F10) {
       blankScreenForMessage();
       bool saved = writeBlockBack(exe.release());

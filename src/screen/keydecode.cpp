@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 namespace tov {
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "core/cp437.h"
 #include "core/texts.h"
 #include "screen/cells.h"
 #include "screen/console.h"
-#include "screen/cp437.h"
 #include "screen/keydecode.h"
 #include "screen/terminal_description.h"
 #include "screen/terminal_frame.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 namespace tov {
 namespace {

@@ -13,11 +13,11 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "core/cp437.h"
 #include "drivers/catalog.h"
 #include "drivers/kinds.h"
 #include "resfile/resfile.h"
 #include "run/run.h"
-#include "screen/cp437.h"
 #include "settings.h"
 #include "streams.h"
 

@@ -5,6 +5,7 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "core/cp437.h"
 #include "core/filelock.h"
 #include "core/texts.h"
 #include "drivers/catalog.h"
@@ -15,7 +16,6 @@
 #include "resfile/resfile.h"
 #include "resources.h"
 #include "run/run.h"
-#include "screen/cp437.h"
 #include "streams.h"
 #include "suggest.h"
 #include "unicode.h"

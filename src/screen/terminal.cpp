@@ -44,6 +44,15 @@ bool jobControlCanResume() {
   return group != getsid(0) && tcgetpgrp(STDIN_FILENO) == group;
 }
 
+// Terminals that may keep F-keys for themselves: VTE's (F10 opens the menu, F1 the help in
+// some) and macOS's Terminal (F9, F10). There the window title names the second key.
+bool functionKeysMayBeTaken() {
+  const char* vte = std::getenv("VTE_VERSION");
+  const char* program = std::getenv("TERM_PROGRAM");
+  return (vte != nullptr && *vte != '\0') ||
+         (program != nullptr && std::string_view(program) == "Apple_Terminal");
+}
+
 bool leavesTooSmallScreen(KEYCODE k) {
   return k == key::F9 || k == key::Esc || k == 'q' || k == 'Q';
 }
@@ -214,6 +223,7 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   const char* noColour = std::getenv("NO_COLOR");
   s.writer = std::make_unique<FrameWriter>(s.chosen.description,
                                            noColour == nullptr || *noColour == '\0', utf8);
+  if (functionKeysMayBeTaken()) s.writer->setKeyHint("Esc then 1-9, 0 for F1-F10");
   installTerminalSignals();
 }
 

@@ -87,6 +87,8 @@ std::string FrameWriter::enter() const {
 
 void FrameWriter::setUserCursorStyle(int style) { userCursorStyle_ = style; }
 
+void FrameWriter::setKeyHint(std::string hint) { keyHint_ = std::move(hint); }
+
 void FrameWriter::forget() {
   repaint_ = true;
   looks_.forget();
@@ -256,6 +258,7 @@ void FrameWriter::drawTitle(const CellMemory& cells, std::string& out) {
     blanks = 0;
     title += textGlyph(ch, utf8_);
   }
+  if (!keyHint_.empty()) title += " (" + keyHint_ + ")";
   if (title == title_) return;
   out += d_.titleStart + title + d_.titleEnd;
   title_ = title;
@@ -316,7 +319,9 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
     repaint_ = false;
     drawnView_ = view;
   }
-  if (view.kind == View::Kind::WithoutTitleRow) drawTitle(cells, out);
+  // The window title carries row 1 where the view leaves it out, and the second key for the
+  // F-keys where the terminal may keep them: both without touching a cell of the page.
+  if (view.kind == View::Kind::WithoutTitleRow || !keyHint_.empty()) drawTitle(cells, out);
   for (int row = view.firstRow; row <= SCREENROWS; ++row) {
     if (!view.shows(row)) continue;
     int terminalRow = view.terminalRow(row);

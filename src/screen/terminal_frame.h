@@ -42,6 +42,8 @@ class FrameWriter {
   // The cursor style the terminal reported before the installer changed it (DECSCUSR's
   // number), to be put back on the way out.
   void setUserCursorStyle(int style);
+  // A word for the window title, after row 1's text, at every size (empty: none).
+  void setKeyHint(std::string hint);
 
  private:
   struct Glyph {
@@ -92,6 +94,7 @@ class FrameWriter {
   int userCursorStyle_ = -1;   // as the terminal reported it, -1 where unknown
   std::string cursorColour_;   // the cursor colour set, empty while the user's
   std::string title_;
+  std::string keyHint_;
   std::string message_;  // the too-small message shown, empty while the view is shown
   bool repaint_ = true;
   View drawnView_;  // the view the last frame was drawn through

@@ -350,6 +350,49 @@ INSTANTIATE_TEST_SUITE_P(
                     RestoreCase{"shown_reported", true, 4, {"\x1b[4 q"}, {"\x1b[0 q"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The window title: row 1's text where the view leaves row 1 out; the second key for the
+// F-keys, where it is asked for, at every size; no title at all otherwise. The page's
+// cells stay as they are.
+struct TitleCase {
+  const char* name;
+  int rows;
+  const char* hint;
+  const char* title;  // what the terminal's title becomes
+};
+
+class Titles : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(Titles, CarryRowOneAndTheSecondKey) {
+  const TitleCase& c = GetParam();
+  FrameWriter writer(builtInDescription("xterm-256color"), true, true);
+  writer.setKeyHint(c.hint);
+  View view = planView(c.rows, 80);
+  CellMemory cells{};
+  for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = ATTRPLAIN;
+  const std::string row1 = "TOV installer        MENU";
+  for (std::size_t i = 0; i < row1.size(); ++i) cells[cellOffset(4 + int(i), 1)] = uint8_t(row1[i]);
+  CursorState hidden;
+  hidden.visible = false;
+  Emulator e(c.rows, 80);
+  e.title = "the user's";
+  std::string out;
+  writer.frame(cells, hidden, view, out);
+  e.play(out);
+  EXPECT_EQ(e.title, c.title);
+  ColourTable table = buildColourTable(256);
+  expectShown(e, cells, hidden, view, table, builtInDescription("xterm-256color"), true, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, Titles,
+    testing::Values(TitleCase{"whole_no_hint", 25, "", "the user's"},
+                    TitleCase{"short_no_hint", 22, "", "TOV installer - MENU"},
+                    TitleCase{"whole_hint", 25, "Esc then 1-9, 0 for F1-F10",
+                              "TOV installer - MENU (Esc then 1-9, 0 for F1-F10)"},
+                    TitleCase{"short_hint", 20, "Esc then 1-9, 0 for F1-F10",
+                              "TOV installer - MENU (Esc then 1-9, 0 for F1-F10)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Frames, PaddingNeverGoesOut) {
   EXPECT_EQ(withoutPadding("\x1b[H\x1b[J$<50>"), "\x1b[H\x1b[J");
   EXPECT_EQ(withoutPadding("\x1b[m\x0f$<2/>x$<1.5*>"), "\x1b[m\x0fx");

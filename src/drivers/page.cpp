@@ -50,6 +50,7 @@ class ListView {
     drawSlot(selection_ - top_, ATTRPLAIN);
   }
 
+  std::span<const CATALOGENTRY> list() const { return list_; }
   int cursor() const { return cursor_; }
   int last() const { return int(list_.size()) - 1; }
   int page() const { return layout_.capacity(); }
@@ -134,9 +135,9 @@ void followMouse(ListView& view, const MouseEvent& e) {
 
 }  // namespace
 
-void editDriverPage(const DriverKind& kind) {
-  if (!driverPageOffered(kind)) return;
-  ListView view(kind, catalogList(kind), findInstalled(kind));
+void editDriverPage(const DriverKind& kind, const DriverTarget& target) {
+  if (!driverPageOffered(target)) return;
+  ListView view(kind, target.list.view(), findInstalled(kind, target));
 
   drawFrame(IMSG19);
   view.drawAll();
@@ -161,15 +162,14 @@ void editDriverPage(const DriverKind& kind) {
       case key::Mouse: followMouse(view, mouseEvent()); break;
       default:
         if (typeAhead.takes(k))
-          view.moveCursorTo(
-              typeAhead.jump(catalogList(kind), view.cursor(), char(k), keyTimeMillis()));
+          view.moveCursorTo(typeAhead.jump(view.list(), view.cursor(), char(k), keyTimeMillis()));
         break;
     }
   }
 
   if (k == key::F10) {
     WAIT();
-    if (std::optional<int> message = installChoice(kind, std::size_t(view.selection())))
+    if (std::optional<int> message = installChoice(kind, target, std::size_t(view.selection())))
       ERR(*message);
   }
   HIDECURSOR();

@@ -4,11 +4,12 @@
 // name's first letters jumps to it. A click on a driver selects it; the wheel moves.
 #pragma once
 #include "drivers/kinds.h"
+#include "drivers/target.h"
 
 namespace tov {
 
 // Runs the page to its end. Does nothing when the page is not offered (no catalog list, or
-// TOV.RES not open).
-void editDriverPage(const DriverKind& kind);
+// the resource file not open).
+void editDriverPage(const DriverKind& kind, const DriverTarget& target);
 
 }  // namespace tov

@@ -216,6 +216,9 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   State& s = *state_;
   bool utf8 = localeIsUtf8();
   s.decoder.setUtf8(utf8);
+  // xterm says so in its children's environment; its Alt sets the top bit by default.
+  const char* xterm = std::getenv("XTERM_VERSION");
+  s.decoder.setEightBitMeta(xterm != nullptr && *xterm != '\0');
   s.chosen = chooseTerminal(std::getenv("TERM"));
   for (const auto& [sequence, code] : s.chosen.description.keys)
     s.decoder.addSequence(sequence, code);

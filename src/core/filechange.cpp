@@ -177,8 +177,14 @@ void FileChange::startInPlace(const std::string& why) {
   }
   // Made before anything else, so that a directory that takes no journal is known before
   // any work; empty, it means nothing to the next run.
-  journal_ = openFdAt(dir_.get(), journalName(name_).c_str(),
-                      O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, original_.st_mode & 0666);
+  auto create = [&] {
+    return openFdAt(dir_.get(), journalName(name_).c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, original_.st_mode & 0666);
+  };
+  journal_ = create();
+  // One already there was cleared by a change that could not remove it, or left by a crash
+  // (the caller holds the lock, so no change is under way): it goes first.
+  if (!journal_ && errno == EEXIST && rollBackInterruptedChange(path_)) journal_ = create();
   if (!journal_) {
     status_ =
         failure(errno == EEXIST ? "the rollback journal of an interrupted change is still beside it"
@@ -308,7 +314,7 @@ Status FileChange::commitInPlace() {
   if (!requestAllowed(FileRequest::Sync) || fsync(fd()) != 0)
     return fail("the new content cannot be synced (" + reason() + ")");
   Status changed =
-      changeInPlace(dir_.get(), journalName(name_), journal_.get(), target_.get(), fd());
+      changeInPlace(dir_.get(), journalName(name_), journal_.get(), target_.get(), fd(), leftOver_);
   // A journal that could not be cleared after a failed rollback is the next run's to use.
   // changeInPlace removes the journal itself, or keeps it for the next run's rollback.
   journalKept_ = true;

@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "drivers/catalog.h"
 #include "drivers/install.h"
+#include "resfile/openfiles.h"
 #include "screen/cells.h"
 #include "screen/console.h"
 #include "screen/frame.h"
@@ -15,6 +16,8 @@
 
 namespace tov {
 namespace {
+
+std::vector<std::string> failures;
 
 constexpr uint8_t MARK = 240;
 constexpr int ENTRYWIDTH = 32;  // the mark, a blank and 30 characters of name
@@ -111,10 +114,16 @@ void editDriverPage(const DriverKind& kind) {
 
   if (k == key::F10) {
     WAIT();
-    if (std::optional<int> message = installChoice(kind, std::size_t(view.selection())))
-      ERR(*message);
+    std::string why;
+    if (std::optional<int> message = installChoice(kind, std::size_t(view.selection()), &why)) {
+      failures.push_back(RESOURCEPATH + ": " + why + "; nothing changed");
+      ERR(*message, why);
+    }
   }
   HIDECURSOR();
 }
+
+const std::vector<std::string>& driverPageFailures() { return failures; }
+void clearDriverPageFailures() { failures.clear(); }
 
 }  // namespace tov

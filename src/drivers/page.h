@@ -1,6 +1,9 @@
 // The driver page of one kind: the catalog's list with the installed driver marked; Up and
 // Down move, Enter marks, F10 installs the marked driver at once, F9 leaves untouched.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "drivers/kinds.h"
 
 namespace tov {
@@ -8,5 +11,10 @@ namespace tov {
 // Runs the page to its end. Does nothing when the page is not offered (no catalog list, or
 // TOV.RES not open).
 void editDriverPage(const DriverKind& kind);
+
+// What failed on the driver pages of this run, one line each ("TOV.RES: why; nothing
+// changed"), for the run to say again once the screen is gone.
+const std::vector<std::string>& driverPageFailures();
+void clearDriverPageFailures();
 
 }  // namespace tov

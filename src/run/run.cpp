@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "core/texts.h"
 #include "drivers/drivers.h"
+#include "drivers/page.h"
 #include "pages/formats.h"
 #include "pages/menu.h"
 #include "pages/runtime.h"
@@ -58,6 +59,12 @@ bool refuseLock(const char* file, const R& locked) {
   }
 }
 
+// A change a driver page could not make, said again where the screen no longer hides it.
+void sayDriverPageFailures() {
+  for (const std::string& line : driverPageFailures())
+    backend().writeOut("tovinstl: " + line + "\r\n");
+}
+
 void blankScreenForMessage() {
   setAttribute(ATTRPLAIN);
   clearScreen();
@@ -89,6 +96,7 @@ void resetRun() {
   resetTexts();
   resetConsole();
   resetDrivers();
+  clearDriverPageFailures();
   // A run that ended early (a test's key script ran out) leaves its files open.
   for (int* handle : {&RESOURCEFH, &DRIVERSFH, &PRINTERSFH, &SCANNERSFH}) {
     if (*handle > 0) CLOSERF(*handle);
@@ -137,11 +145,13 @@ int MAIN() {
       blankScreenForMessage();
       bool saved = writeBlockBack(exe.release());
       say(saved ? IMSG1 : IMSG2);
+      sayDriverPageFailures();
       return saved ? 0 : 1;
     }
     if (k == key::F9) {
       blankScreenForMessage();
       backend().writeOut(slotText(IMSG3) + "\r\n");
+      sayDriverPageFailures();
       return 0;
     }
   }

@@ -260,6 +260,25 @@ INSTANTIATE_TEST_SUITE_P(Tool, KillPoints,
                                   (std::get<1>(info.param) ? "_in_place" : "");
                          });
 
+// A display installation cut between its two files says where each stands, in one line.
+TEST(Safety, ADisplayInstallationCutBetweenItsFilesSaysWhichHoldsWhat) {
+  const Operation& op = OPERATIONS[0];
+  States states(op);
+  TempDir dir;
+  prepare(dir.path());
+  injectFault(FileRequest::Sync, 3);  // the copy's, the directory's, then TOV.EXE's
+  ToolResult r = tovtool(dir.path(), op.args);
+  bool fired = !faultPending(FileRequest::Sync);
+  clearFileFaults();
+  ASSERT_TRUE(fired);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "tovtool: TOV.EXE: update error: the file may be corrupted; TOV.RES already holds "
+            "the new display driver KESTREL TRUEHUE 24, and the same command sets the "
+            "display type once TOV.EXE can be written\n");
+  EXPECT_EQ(fixtures::readFile(dir / "TOV.RES"), states.after.at("TOV.RES"));
+}
+
 // The resource file named by --res is the one an installation changes, with the same bytes
 // as TOV.RES would get; the TOV.RES beside it stays as it was.
 TEST(Safety, AnInstallationChangesTheFileNamedByResAndNoOther) {

@@ -7,7 +7,6 @@
 #include "core/texts.h"
 #include "drivers/catalog.h"
 #include "drivers/install.h"
-#include "resfile/openfiles.h"
 #include "screen/cells.h"
 #include "screen/console.h"
 #include "screen/frame.h"
@@ -90,9 +89,9 @@ class ListView {
 
 }  // namespace
 
-void editDriverPage(const DriverKind& kind) {
-  if (!driverPageOffered(kind)) return;
-  ListView view(kind, catalogList(kind), findInstalled(kind));
+void editDriverPage(const DriverKind& kind, const DriverTarget& target) {
+  if (!driverPageOffered(target)) return;
+  ListView view(kind, target.list.view(), findInstalled(kind, target));
 
   drawFrame(IMSG19);
   view.drawAll();
@@ -115,8 +114,9 @@ void editDriverPage(const DriverKind& kind) {
   if (k == key::F10) {
     WAIT();
     std::string why;
-    if (std::optional<int> message = installChoice(kind, std::size_t(view.selection()), &why)) {
-      failures.push_back(RESOURCEPATH + ": " + why + "; nothing changed");
+    if (std::optional<int> message =
+            installChoice(kind, target, std::size_t(view.selection()), &why)) {
+      failures.push_back(target.resourcePath + ": " + why + "; nothing changed");
       ERR(*message, why);
     }
   }

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "drivers/kinds.h"
+#include "drivers/target.h"
 
 namespace tov {
 
 // Runs the page to its end. Does nothing when the page is not offered (no catalog list, or
-// TOV.RES not open).
-void editDriverPage(const DriverKind& kind);
+// the resource file not open).
+void editDriverPage(const DriverKind& kind, const DriverTarget& target);
 
 // What failed on the driver pages of this run, one line each ("TOV.RES: why; nothing
 // changed"), for the run to say again once the screen is gone.

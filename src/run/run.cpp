@@ -1,14 +1,10 @@
 #include "run/run.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 
 #include "core/config.h"
-#include "core/filefaults.h"
 #include "core/filelock.h"
-#include "core/files.h"
 #include "core/texts.h"
 #include "drivers/drivers.h"
 #include "drivers/page.h"
@@ -73,24 +69,6 @@ void blankScreenForMessage() {
 
 }  // namespace
 
-std::FILE* openForUpdate(const char* name) {
-  if (updatable(name) != Updatable::Yes) return nullptr;
-  return std::fopen(name, "rb+");
-}
-
-// A stream can take all 273 bytes into its buffer and fail only when it is flushed or
-// closed, so neither counts as done before both have succeeded. The block lies inside one
-// page of the file, so the one write leaves either the old block or the new one; it counts
-// as saved only once it is on the disk.
-bool writeBlockBack(std::FILE* exe) {
-  std::size_t allowed = allowedBytes(FileRequest::Write, BLOCKSIZE);
-  int fd = fileno(exe);
-  bool ok = std::fseek(exe, BLOCKOFFSET, SEEK_SET) == 0 &&
-            std::fwrite(THECONFIG.data(), 1, allowed, exe) == BLOCKSIZE && std::fflush(exe) == 0 &&
-            fd >= 0 && requestAllowed(FileRequest::Sync) && fsync(fd) == 0;
-  return std::fclose(exe) == 0 && ok;
-}
-
 void resetRun() {
   THECONFIG.fill(0);
   resetTexts();
@@ -135,15 +113,18 @@ int MAIN() {
   if (RESOURCEFH > 0) openCatalogs();
 
   for (;;) {
-    KEYCODE k = SELECTPAGE();
+    const DriverPages offered = {driverPageOffered(runTarget(DISPLAYDRIVERS)),
+                                 driverPageOffered(runTarget(PRINTERDRIVERS)),
+                                 driverPageOffered(runTarget(SCANNERDRIVERS))};
+    KEYCODE k = SELECTPAGE(offered);
     if (k == key::F1) EDITRUNTIME();
     if (k == key::F2) EDITFORMATS();
-    if (k == key::F3 && driverPageOffered(DISPLAYDRIVERS)) EDITDRIVERS();
-    if (k == key::F4 && driverPageOffered(PRINTERDRIVERS)) EDITPRINTERS();
-    if (k == key::F5 && driverPageOffered(SCANNERDRIVERS)) EDITSCANNERS();
+    if (k == key::F3 && offered[0]) EDITDRIVERS();
+    if (k == key::F4 && offered[1]) EDITPRINTERS();
+    if (k == key::F5 && offered[2]) EDITSCANNERS();
     if (k == key::F10) {
       blankScreenForMessage();
-      bool saved = writeBlockBack(exe.release());
+      bool saved = writeBlockBack(exe.release(), THECONFIG);
       say(saved ? IMSG1 : IMSG2);
       sayDriverPageFailures();
       return saved ? 0 : 1;

@@ -2,52 +2,20 @@
 
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <optional>
-#include <set>
 #include <utility>
 
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 namespace tov {
 namespace {
 
-// Each style a look may have: the capability that switches it on, and the ECMA-48
-// parameter that switches it off on its own (bold and faint share 22).
-struct StyleControl {
-  uint8_t style;
-  std::string TerminalDescription::*on;
-  const char* off;
-};
-constexpr StyleControl STYLECONTROLS[] = {
-    {style::Bold, &TerminalDescription::bold, "22"},
-    {style::Underline, &TerminalDescription::underline, "24"},
-    {style::Reverse, &TerminalDescription::reverse, "27"},
-    {style::Blink, &TerminalDescription::blink, "25"},
-    {style::Invisible, &TerminalDescription::invisible, "28"},
-};
 // The background of a reversed cell whose foreground is the terminal's own.
 constexpr int16_t TERMINALFOREGROUND = -2;
 
 std::size_t cellIndex(int row, int column) {
   return std::size_t(row - 1) * SCREENCOLUMNS + std::size_t(column - 1);
-}
-
-// The parameters of a capability that is one SGR sequence (ESC [ parameters m), the
-// character-set resets that some descriptions bundle with their sgr0 left aside.
-std::optional<std::string> sgrParameters(std::string s) {
-  for (const char* charset : {"\x1b(B", "\x0f"})
-    for (std::size_t at; (at = s.find(charset)) != std::string::npos;)
-      s.erase(at, std::char_traits<char>::length(charset));
-  if (s.size() < 3 || s.compare(0, 2, "\x1b[") != 0 || s.back() != 'm') return std::nullopt;
-  std::string p = s.substr(2, s.size() - 3);
-  if (p.find_first_not_of("0123456789;:") != std::string::npos) return std::nullopt;
-  return p.empty() ? "0" : p;
-}
-
-void addParameter(std::string& list, const std::string& p) {
-  if (p.empty()) return;
-  if (!list.empty()) list += ';';
-  list += p;
 }
 
 // The terminal's line drawing character for each box and block glyph (double lines drawn
@@ -75,46 +43,29 @@ std::string textGlyph(uint8_t code, bool utf8) {
   return utf8 ? utf8Encode(cp437ToUnicode(code)) : cp437GlyphForDisplay(code);
 }
 
+// Colours are drawn where the terminal has them and the user wants them.
+bool drawsColour(const TerminalDescription& d, bool wanted) {
+  return wanted && d.colours >= 8 && !d.foreground.empty() && !d.background.empty();
+}
+
 }  // namespace
 
 FrameWriter::FrameWriter(TerminalDescription description, bool colour, bool utf8)
-    : d_(std::move(description)), utf8_(utf8) {
-  colour_ = colour && d_.colours >= 8 && !d_.foreground.empty() && !d_.background.empty();
-  table_ = buildColourTable(colour_ ? d_.colours : 0);
-
-  // One combined SGR sequence per change of look where every part the installer uses is
-  // plain SGR, which is so for every common terminal; else the capabilities one by one.
-  // Each part's parameters are taken out here, once.
-  std::optional<std::string> reset = sgrParameters(d_.resetLook);
-  ecma_ = reset.has_value();
-  static_assert(std::size(STYLECONTROLS) == std::tuple_size_v<decltype(styleParameters_)>);
-  for (std::size_t i = 0; i < styleParameters_.size() && ecma_; ++i) {
-    const std::string& on = d_.*STYLECONTROLS[i].on;
-    if (on.empty()) continue;
-    std::optional<std::string> p = sgrParameters(on);
-    ecma_ = p.has_value();
-    if (p) styleParameters_[i] = *p;
-  }
-  // Every colour a look can ask for: the bright ones too, as a background behind the big
-  // cursor.
-  for (int c = 0; c < 16 && ecma_ && colour_; ++c) {
-    std::optional<std::string> fg = sgrParameters(d_.foregroundColour(c));
-    std::optional<std::string> bg = sgrParameters(d_.backgroundColour(c));
-    ecma_ = fg.has_value() && bg.has_value();
-    if (ecma_) {
-      foregroundParameters_[std::size_t(c)] = *fg;
-      backgroundParameters_[std::size_t(c)] = *bg;
-    }
-  }
-
-  std::set<char> drawable;
+    : d_(std::move(description)),
+      colour_(drawsColour(d_, colour)),
+      utf8_(utf8),
+      table_(buildColourTable(colour_ ? d_.colours : 0)),
+      looks_(d_, colour_) {
+  // acsc pairs each VT100 line drawing letter with what this terminal wants sent for it in
+  // its line drawing set: often the same letter, a code page's box character on others.
+  std::map<char, char> drawable;
   for (std::size_t i = 0; i + 1 < d_.lineDrawingChars.size(); i += 2)
-    drawable.insert(d_.lineDrawingChars[i]);
+    drawable.emplace(d_.lineDrawingChars[i], d_.lineDrawingChars[i + 1]);
   for (int code = 0; code < 256; ++code) {
     Glyph& g = glyphs_[std::size_t(code)];
-    char line = lineDrawingFor(uint8_t(code));
-    if (!utf8_ && line != 0 && !d_.lineDrawingOn.empty() && drawable.count(line) > 0) {
-      g.bytes.assign(1, line);
+    auto line = drawable.find(lineDrawingFor(uint8_t(code)));
+    if (!utf8_ && line != drawable.end() && line->first != 0 && !d_.lineDrawingOn.empty()) {
+      g.bytes.assign(1, line->second);
       g.lineDrawing = true;
     } else {
       g.bytes = textGlyph(uint8_t(code), utf8_);
@@ -132,7 +83,7 @@ std::string FrameWriter::enter() const {
 
 void FrameWriter::forget() {
   repaint_ = true;
-  lookKnown_ = false;
+  looks_.forget();
   lineDrawing_ = Tristate::Unknown;
   atRow_ = atColumn_ = -1;
   cursorShown_ = Tristate::Unknown;
@@ -165,60 +116,8 @@ bool FrameWriter::fits(const Look& state, const Painted& p) const {
 }
 
 void FrameWriter::setLook(const Look& to, std::string& out) {
-  if (lookKnown_ && look_ == to) return;
-  if (ecma_) {
-    std::string fresh = "0";
-    for (std::size_t i = 0; i < styleParameters_.size(); ++i)
-      if (to.styles & STYLECONTROLS[i].style) addParameter(fresh, styleParameters_[i]);
-    if (to.foreground != TERMINALDEFAULT)
-      addParameter(fresh, foregroundParameters_[std::size_t(to.foreground)]);
-    if (to.background != TERMINALDEFAULT)
-      addParameter(fresh, backgroundParameters_[std::size_t(to.background)]);
-    std::string step;
-    uint8_t removed = uint8_t(look_.styles & ~to.styles);
-    // Switching single styles off is ECMA-48 that colour terminals have; a VT100 has not.
-    bool stepping = lookKnown_ && (removed == 0 || colour_);
-    if (stepping) {
-      for (std::size_t i = 0; i < styleParameters_.size(); ++i) {
-        uint8_t bit = STYLECONTROLS[i].style;
-        if ((removed & bit) && !styleParameters_[i].empty())
-          addParameter(step, STYLECONTROLS[i].off);
-        if ((to.styles & bit) && !(look_.styles & bit)) addParameter(step, styleParameters_[i]);
-      }
-      if (to.foreground != look_.foreground)
-        addParameter(step, to.foreground == TERMINALDEFAULT
-                               ? std::string("39")
-                               : foregroundParameters_[std::size_t(to.foreground)]);
-      if (to.background != look_.background)
-        addParameter(step, to.background == TERMINALDEFAULT
-                               ? std::string("49")
-                               : backgroundParameters_[std::size_t(to.background)]);
-    }
-    const std::string& chosen = stepping && step.size() < fresh.size() ? step : fresh;
-    if (!chosen.empty()) out += "\x1b[" + chosen + "m";
-  } else {
-    Look from = look_;
-    bool toDefault = (to.foreground == TERMINALDEFAULT && from.foreground != TERMINALDEFAULT) ||
-                     (to.background == TERMINALDEFAULT && from.background != TERMINALDEFAULT);
-    if (!lookKnown_ || (from.styles & ~to.styles) != 0 ||
-        (toDefault && d_.defaultColours.empty())) {
-      out += d_.resetLook;
-      from = Look{};
-      // Some descriptions reset the character set with the look.
-      lineDrawing_ = Tristate::Unknown;
-    } else if (toDefault) {
-      out += d_.defaultColours;
-      from.foreground = from.background = TERMINALDEFAULT;
-    }
-    for (const StyleControl& control : STYLECONTROLS)
-      if ((to.styles & control.style) && !(from.styles & control.style)) out += d_.*control.on;
-    if (to.foreground != from.foreground && to.foreground != TERMINALDEFAULT)
-      out += d_.foregroundColour(to.foreground);
-    if (to.background != from.background && to.background != TERMINALDEFAULT)
-      out += d_.backgroundColour(to.background);
-  }
-  look_ = to;
-  lookKnown_ = true;
+  // A change by the capabilities one by one may reset the character set.
+  if (looks_.set(to, out)) lineDrawing_ = Tristate::Unknown;
 }
 
 void FrameWriter::setLineDrawing(bool on, std::string& out) {
@@ -312,7 +211,7 @@ bool FrameWriter::erasesRest(const CellMemory& cells, const CursorState& cursor,
 void FrameWriter::writeCell(uint8_t ch, const Look& look, const Painted& p, const View& view,
                             int row, int column, std::string& out) {
   const Glyph& g = glyphs_[ch];
-  if (!lookKnown_ || !fits(look_, p)) setLook(look, out);
+  if (!looks_.known() || !fits(looks_.current(), p)) setLook(look, out);
   if (p.glyph != ' ') setLineDrawing(g.lineDrawing, out);
   const std::string& bytes = p.glyph == ' ' ? glyphs_[' '].bytes : g.bytes;
   bool lastCell = atRow_ == view.rows - 1 && atColumn_ == view.columns - 1;
@@ -422,9 +321,10 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
         // the present look or in the one the next cell needs anyway.
         int from = column - (terminalColumn - atColumn_);
         int limit = int(movement(terminalRow, terminalColumn).size());
-        int cost = lookKnown_ ? gapCost(cells, cursor, view, row, from, column, look_) : -1;
+        int cost =
+            looks_.known() ? gapCost(cells, cursor, view, row, from, column, looks_.current()) : -1;
         // (A change of look by the capabilities one by one may reset the character set.)
-        if (ecma_ && (cost < 0 || cost > limit)) {
+        if (looks_.combined() && (cost < 0 || cost > limit)) {
           cost = gapCost(cells, cursor, view, row, from, column, look);
           if (cost >= 0 && cost <= limit) setLook(look, out);
         }
@@ -438,7 +338,7 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
       }
       if (erasesRest(cells, cursor, view, row, column, look)) {
         moveTo(terminalRow, terminalColumn, out);
-        if (!lookKnown_ || !fits(look_, p)) setLook(look, out);
+        if (!looks_.known() || !fits(looks_.current(), p)) setLook(look, out);
         out += d_.clearToEnd;
         for (int c = column; c <= SCREENCOLUMNS; ++c) shown_[cellIndex(row, c)] = p;
         break;

@@ -9,6 +9,7 @@
 #include "screen/console.h"
 #include "screen/terminal_colours.h"
 #include "screen/terminal_description.h"
+#include "screen/terminal_sgr.h"
 #include "screen/terminal_view.h"
 
 namespace tov {
@@ -73,16 +74,11 @@ class FrameWriter {
   TerminalDescription d_;
   bool colour_;
   bool utf8_;
-  bool ecma_ = false;  // looks as combined ECMA-48 SGR parameters
   ColourTable table_;
+  LookEncoder looks_;
   std::array<Glyph, 256> glyphs_;
-  // The SGR parameters of the looks' parts, where ecma_.
-  std::array<std::string, 5> styleParameters_;  // bold, underline, reverse, blink, invisible
-  std::array<std::string, 16> foregroundParameters_, backgroundParameters_;
 
   std::array<Painted, std::size_t(SCREENROWS) * SCREENCOLUMNS> shown_{};
-  bool lookKnown_ = false;
-  Look look_{};
   Tristate lineDrawing_ = Tristate::Unknown;
   int atRow_ = -1, atColumn_ = -1;  // the terminal's cursor, -1 where unknown
   Tristate cursorShown_ = Tristate::Unknown;

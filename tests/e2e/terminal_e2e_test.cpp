@@ -274,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0, 0, "TOV.EXE updated.", XTERMBACK},
         ExitCase{"ctrl_c", "xterm-256color", EDITING, BAR, "\x03", 0, -SIGINT, "", XTERMBACK},
         ExitCase{"sigterm", "xterm-256color", EDITING, BAR, "", SIGTERM, -SIGTERM, "", XTERMBACK},
+        ExitCase{"sigpipe", "xterm-256color", EDITING, BAR, "", SIGPIPE, -SIGPIPE, "", XTERMBACK},
         ExitCase{"vt100_abort", "vt100", "", MENU, "\x1bOw", 0, 0, "Aborted", VT100BACK},
         ExitCase{"vt100_ctrl_c", "vt100", "", MENU, "\x03", 0, -SIGINT, "", VT100BACK},
         ExitCase{"vt100_sigterm", "vt100", "", MENU, "", SIGTERM, -SIGTERM, "", VT100BACK},

@@ -5,7 +5,7 @@
 #include <clocale>
 #include <random>
 
-#include "screen/cp437.h"
+#include "core/cp437.h"
 #include "screen/terminal_frame.h"
 
 namespace tov::test {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "run/run.h"
+#include "core/config.h"
 #include "streams.h"
 
 namespace tov::tool {
@@ -50,11 +50,7 @@ bool loadBlock(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& 
 Status writeBlock(const std::string& name, const CONFIGBLOCK& block) {
   std::FILE* exe = openForUpdate(name.c_str());
   if (exe == nullptr) return failure("cannot be opened for update");
-  CONFIGBLOCK kept = THECONFIG;
-  THECONFIG = block;
-  bool ok = writeBlockBack(exe);
-  THECONFIG = kept;
-  if (!ok) return failure("update error: the file may be corrupted");
+  if (!writeBlockBack(exe, block)) return failure("update error: the file may be corrupted");
   return {};
 }
 

@@ -5,12 +5,12 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "core/cp437.h"
 #include "driver_info.h"
 #include "resfile/changes.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
 #include "resources.h"
-#include "screen/cp437.h"
 #include "streams.h"
 #include "unicode.h"
 

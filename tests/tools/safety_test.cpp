@@ -16,6 +16,8 @@
 #include "demo.h"
 #include "harness.h"
 #include "resfile/resfile.h"
+#include "run/run.h"
+#include "screen/keys.h"
 #include "tool_support.h"
 
 namespace tov::test {
@@ -259,6 +261,29 @@ INSTANTIATE_TEST_SUITE_P(Tool, KillPoints,
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "_in_place" : "");
                          });
+
+// The installer, like the tool, puts back what a crash cut off before it reads anything:
+// killed after the change in place was written and before its journal was cleared,
+// TOV.RES goes back to its old bytes.
+TEST(Safety, TheInstallerRollsBackAnInterruptedChangeFirst) {
+  const Operation& op = OPERATIONS[1];
+  States states(op, true);
+  bool torn = false;
+  for (int nth = 1; !torn; ++nth) {
+    TempDir dir;
+    prepare(dir.path(), op, true);
+    int status = runInChild(dir.path(), op.args, [nth] { injectKill(nth); });
+    ASSERT_EQ(status, KILLEDSTATUS) << "no kill point left a changed TOV.RES with its journal";
+    torn = fixtures::readFile(dir / "TOV.RES") != states.before.at("TOV.RES") &&
+           fs::exists(dir / ".TOV.RES.tovjournal");
+    if (!torn) continue;
+    RunResult r = runInstaller(dir.path(), {key::F9});
+    resetRun();
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(fixtures::readFile(dir / "TOV.RES"), states.before.at("TOV.RES"));
+    EXPECT_EQ(filesIn(dir.path()), states.names);
+  }
+}
 
 // A display installation cut between its two files says where each stands, in one line.
 TEST(Safety, ADisplayInstallationCutBetweenItsFilesSaysWhichHoldsWhat) {

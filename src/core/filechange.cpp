@@ -55,7 +55,12 @@ Place placeOf(const std::string& path) {
     if (n <= 0) break;
     std::string to(target.data(), std::size_t(n));
     std::size_t slash = real.find_last_of('/');
-    real = to[0] == '/' || slash == std::string::npos ? to : real.substr(0, slash + 1) + to;
+    if (to[0] == '/' || slash == std::string::npos) {
+      real = to;
+    } else {
+      real.resize(slash + 1);
+      real += to;
+    }
   }
   std::size_t slash = real.find_last_of('/');
   if (slash == std::string::npos) return {real, ".", real};

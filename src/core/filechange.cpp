@@ -197,8 +197,10 @@ void FileChange::startInPlace(const std::string& why) {
     return;
   }
   journalMade_ = true;
-  // The file's group may read it back, as it may read the file.
+  // Whoever may write the file may roll it back: the journal takes the file's group and
+  // mode bits, whatever the umask.
   (void)fchown(journal_.get(), uid_t(-1), original_.st_gid);
+  (void)fchmod(journal_.get(), original_.st_mode & 0666);
   work_ = scratchFile(dir_.get());
   if (!work_) status_ = failure("cannot make a scratch file for the change (" + reason() + ")");
 }
@@ -361,6 +363,9 @@ Status rollBackInterruptedChange(const std::string& path) {
   if (!dir) return {};
   std::string name = journalName(place.name);
   UniqueFd journal = openFdAt(dir.get(), name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  // One that may only be read is enough to put the file back and remove it.
+  if (!journal && errno == EACCES)
+    journal = openFdAt(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (!journal) {
     if (errno == ENOENT) return {};
     return failure("the rollback journal " + name + " of an interrupted change cannot be opened (" +

@@ -217,7 +217,15 @@ Status rollBackFromJournal(int dirFd, const std::string& journalName, int journa
       (target < 0 || !putBack(journal, target, oldLength, bodyLength)))
     return failure("cannot be put back from its rollback journal " + journalName + " (" + reason() +
                    ")");
-  return clear(dirFd, journalName, journal);
+  // The file is old again, or was never touched: the journal may simply go. Where its name
+  // cannot, it must at least no longer count, or it would undo a later change.
+  if (requestAllowed(FileRequest::Remove) && unlinkat(dirFd, journalName.c_str(), 0) == 0) {
+    if (requestAllowed(FileRequest::Sync)) (void)fsync(dirFd);
+    return {};
+  }
+  std::string why = reason();
+  if (clear(dirFd, journalName, journal)) return {};
+  return failure("its rollback journal " + journalName + " cannot be removed (" + why + ")");
 }
 
 }  // namespace tov

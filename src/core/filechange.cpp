@@ -60,14 +60,20 @@ enum class Side { Either, Reading, Writing };
 // write. Answers the bytes copied, 0 at the end of `from`, or -1 with errno and the side
 // that failed, where that can be told.
 ssize_t copyRange(int from, int to, off_t at, std::size_t length, Side& failed) {
+#ifdef __EMSCRIPTEN__
+  static bool plain = true;  // the browser's in-memory file system: no kernel to copy
+#else
   static bool plain = false;
+#endif
   failed = Side::Either;
   if (!plain) {
+#ifndef __EMSCRIPTEN__
     off_t in = at, out = at;
     ssize_t n = copy_file_range(from, &in, to, &out, length, 0);
     if (n >= 0) return n;
     if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) return -1;
     plain = true;
+#endif
   }
   std::vector<uint8_t> buffer(std::min(length, PLAINCHUNK));
   ssize_t got = pread(from, buffer.data(), buffer.size(), at);
@@ -143,7 +149,9 @@ bool FileChange::copyFrom(int original) {
     }
     // The disk starts on this part while the next one is copied, so the sync at the end
     // has little left to wait for.
+#ifndef __EMSCRIPTEN__
     sync_file_range(fd_, done, off_t(writable), SYNC_FILE_RANGE_WRITE);
+#endif
     done += off_t(writable);
     if (readable < want) return fail(unreadable + std::strerror(readError) + ")");
     if (writable < readable) return fail(unwritable + std::strerror(writeError) + ")");
@@ -170,7 +178,11 @@ bool FileChange::write(std::string_view bytes) {
 }
 
 bool FileChange::exchangeNames() {
+#ifdef RENAME_EXCHANGE
   return renameat2(dirFd_, copyName_.c_str(), dirFd_, name_.c_str(), RENAME_EXCHANGE) == 0;
+#else
+  return false;  // the browser's file system has no exchange: the plain rename serves
+#endif
 }
 
 bool FileChange::commit() {

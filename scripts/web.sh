@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the installer for the browser into build-web/site/ and serves the site on a
+# loopback port (PORT, 8037 by default); --build-only builds without serving.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+serve=1
+case "${1:-}" in
+  --build-only) serve=0 ;;
+  "") ;;
+  *) echo "usage: scripts/web.sh [--build-only]" >&2; exit 2 ;;
+esac
+scripts/setup.sh
+jobs="$(nproc)"
+
+# The native tovtool makes the demo installation the page carries.
+cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOV_TESTS=OFF >/dev/null
+cmake --build build-demo -j"$jobs" --target tovtool
+
+# xterm.js at the version package-lock.json pins, from the npm registry.
+(cd web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+
+# Debian's emcc runs its optimiser on the machine's node, which needs Debian's acorn.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTOV_WERROR=ON \
+  -DTOV_TOVTOOL="$PWD/build-demo/tools/tovtool/tovtool" >/dev/null
+cmake --build build-web -j"$jobs" --target site
+echo "site: build-web/site/"
+
+if ((serve)); then
+  port="${PORT:-8037}"
+  echo "serving on http://127.0.0.1:$port/ (Ctrl+C stops)"
+  exec python3 -m http.server --bind 127.0.0.1 --directory build-web/site "$port"
+fi

@@ -13,7 +13,9 @@ set_target_properties(tovinstl-web PROPERTIES OUTPUT_NAME tovinstl SUFFIX ".js")
 target_link_options(tovinstl-web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE -sEXPORT_NAME=createTovinstl
   -sINVOKE_RUN=0 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM
-  "-sEXPORTED_FUNCTIONS=['_main','_tov_run']" "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']")
+  "-sEXPORTED_FUNCTIONS=['_main','_tov_run']" "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
+  --js-library ${CMAKE_SOURCE_DIR}/src/screen/web_descriptors.js)
+set_property(TARGET tovinstl-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/screen/web_descriptors.js)
 
 set(site ${CMAKE_BINARY_DIR}/site)
 set(page_files index.html page.js files.js style.css)

@@ -29,8 +29,8 @@ EM_JS(void, tovWebMessage, (const char* text, int length),
 // the run (a file could not be written back, the page is left).
 EM_ASYNC_JS(int, tovWebRead, (char* buffer, int size, int waitMs), {
   const bytes = await Module.tovPage.read(size, waitMs);
-  if (bytes === -1) return -1;
-  if (bytes === null) return 0;
+  if (bytes == = -1) return -1;
+  if (bytes == = null) return 0;
   HEAPU8.set(bytes, buffer);
   return bytes.length;
 });

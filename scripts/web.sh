@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the installer for the browser into build-web/site/ and serves the site on a
-# loopback port (PORT, 8037 by default); --build-only builds without serving.
+# loopback port (PORT, 8037 by default); --build-only builds without serving. Needs the
+# machine's node and npm (npm fetches the pinned xterm.js).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=1
@@ -12,9 +13,14 @@ esac
 scripts/setup.sh
 jobs="$(nproc)"
 
-# The native tovtool makes the demo installation the page carries.
-cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOV_TESTS=OFF >/dev/null
-cmake --build build-demo -j"$jobs" --target tovtool
+# A native tovtool makes the demo installation the page carries: TOVTOOL names one already
+# built (CI's), or it is built here.
+tovtool="${TOVTOOL:-}"
+if [ -z "$tovtool" ]; then
+  cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOV_TESTS=OFF >/dev/null
+  cmake --build build-demo -j"$jobs" --target tovtool
+  tovtool="$PWD/build-demo/tools/tovtool/tovtool"
+fi
 
 # xterm.js at the version package-lock.json pins, from the npm registry.
 (cd web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
@@ -22,7 +28,7 @@ cmake --build build-demo -j"$jobs" --target tovtool
 # Debian's emcc runs its optimiser on the machine's node, which needs Debian's acorn.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTOV_WERROR=ON \
-  -DTOV_TOVTOOL="$PWD/build-demo/tools/tovtool/tovtool" >/dev/null
+  -DTOV_TOVTOOL="$(realpath "$tovtool")" >/dev/null
 cmake --build build-web -j"$jobs" --target site
 echo "site: build-web/site/"
 

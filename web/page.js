@@ -112,12 +112,17 @@ class Run {
     this.drawn = new Promise((resolve) => this.page.term.write(bytes, resolve));
   }
   message(text) { this.messages += text; }
-  // The next bytes typed (null when the wait passed), or -1 when the run must end.
-  async read(size, waitMs) {
+  // Puts the next bytes typed (at most `size`) at `buffer` in the installer's memory and
+  // answers their count: 0 when `waitMs` (when not negative) passed first, -1 when the run
+  // must end.
+  async read(buffer, size, waitMs) {
     await this.drawn;  // the emulator shows the frame before anything waits on it
     if (!await this.sync()) return -1;
     if (waitMs < 0) this.page.keyWaited();
-    return await this.page.keyboard.next(size, waitMs);
+    const bytes = await this.page.keyboard.next(size, waitMs);
+    if (bytes === null) return 0;
+    this.module.HEAPU8.set(bytes, buffer);
+    return bytes.length;
   }
 }
 

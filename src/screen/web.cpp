@@ -27,13 +27,8 @@ EM_JS(void, tovWebMessage, (const char* text, int length),
 // negative. Before it waits, the page writes back every file the run has finished
 // changing. Answers the count of bytes, 0 when the wait passed, -1 when the page ends
 // the run (a file could not be written back, the page is left).
-EM_ASYNC_JS(int, tovWebRead, (char* buffer, int size, int waitMs), {
-  const bytes = await Module.tovPage.read(size, waitMs);
-  if (bytes == = -1) return -1;
-  if (bytes == = null) return 0;
-  HEAPU8.set(bytes, buffer);
-  return bytes.length;
-});
+EM_ASYNC_JS(int, tovWebRead, (char* buffer, int size, int waitMs),
+            { return await Module.tovPage.read(buffer, size, waitMs); });
 
 namespace tov {
 

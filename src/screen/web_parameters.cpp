@@ -74,7 +74,12 @@ class Evaluator {
     char c = s_[i_++];
     switch (c) {
       case '%': out_ += '%'; return;
-      case 'c': out_ += char(pop()); return;
+      case 'c': {
+        // A NUL would end the string where it is passed on: terminfo sends 0200 instead.
+        char ch = char(pop());
+        out_ += ch == 0 ? '\x80' : ch;
+        return;
+      }
       case 'p':
         if (i_ < s_.size() && s_[i_] >= '1' && s_[i_] <= '9') push(params_[s_[i_++] - '1']);
         return;

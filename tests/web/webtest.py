@@ -7,22 +7,26 @@ page received it, then goes through the native installer's headless back end (to
 in a fresh copy of the same files: every frame must match, and so must the files the page
 wrote back (or offered for download) and the native run's files, byte for byte.
 
-usage: webtest.py SITE_URL TOVTOOL TOVSCRIPT
+usage: webtest.py SITE_DIR TOVTOOL TOVSCRIPT (the site is served on a free loopback port)
 """
 import base64
+import functools
+import http.server
 import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.keys import Keys
 
-URL, TOVTOOL, TOVSCRIPT = sys.argv[1:4]
+SITE, TOVTOOL, TOVSCRIPT = sys.argv[1:4]
+URL = None
 NAMES = ['TOV.EXE', 'TOV.RES', 'TOVDRV.RES', 'TOVPDR.RES', 'TOVSCN.RES']
 F10 = [Keys.ESCAPE, '0']  # the page's way for the key the browser keeps
 F9 = [Keys.ESCAPE, '9']
@@ -270,7 +274,21 @@ def run(driver, work, downloads, scenario):
     return faults
 
 
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(site):
+    handler = functools.partial(QuietHandler, directory=site)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f'http://127.0.0.1:{server.server_address[1]}/'
+
+
 def main():
+    global URL
+    server, URL = serve(SITE)
     downloads = tempfile.mkdtemp(prefix='tovweb-downloads-')
     driver, profile = browser(downloads)
     faults = []
@@ -293,6 +311,7 @@ def main():
         faults += expect('requests', not strangers, f'requests beyond the site: {strangers}')
     finally:
         driver.quit()
+        server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
         shutil.rmtree(downloads, ignore_errors=True)
     for f in faults:

@@ -10,20 +10,18 @@ wrote back (or offered for download) and the native run's files, byte for byte.
 usage: webtest.py SITE_DIR TOVTOOL TOVSCRIPT (the site is served on a free loopback port)
 """
 import base64
-import functools
-import http.server
 import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import browser, serve  # noqa: E402
 
 SITE, TOVTOOL, TOVSCRIPT = sys.argv[1:4]
 URL = None
@@ -52,22 +50,6 @@ for (let y = 0; y < 25; ++y) {
 }
 return {rows, looks, cursor: [b.cursorX + 1, b.cursorY + 1]};
 """
-
-
-def browser(downloads):
-    options = webdriver.ChromeOptions()
-    options.add_experimental_option('prefs', {'download.default_directory': downloads,
-                                              'download.prompt_for_download': False})
-    options.binary_location = '/usr/bin/chromium'
-    profile = tempfile.mkdtemp(prefix='tovweb-profile-')
-    for a in ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic',
-              '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync', '--window-size=1280,900',
-              f'--user-data-dir={profile}']:
-        options.add_argument(a)
-    driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
-    driver.set_script_timeout(30)
-    return driver, profile
 
 
 def demo(path, damage=None):
@@ -272,18 +254,6 @@ def run(driver, work, downloads, scenario):
     else:
         faults += expect(name, finished['changed'] == [], f'demo wrote {finished["changed"]}')
     return faults
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def serve(site):
-    handler = functools.partial(QuietHandler, directory=site)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server, f'http://127.0.0.1:{server.server_address[1]}/'
 
 
 def main():

@@ -21,6 +21,7 @@ class FolderSource {
     this.entries = new Map();  // installer's name -> the folder's own name
     this.label = `the folder "${directory.name}"`;
     this.inPlace = true;
+    this.changedWord = 'Written back to the folder';
   }
 
   async read() {
@@ -56,6 +57,7 @@ class PickedSource {
     this.fileList = Array.from(fileList);
     this.label = 'the files you chose';
     this.inPlace = false;
+    this.changedWord = 'Changed (to download at the end)';
     this.changed = new Map();
     this.entries = new Map();
   }
@@ -81,6 +83,7 @@ class DemoSource {
   constructor() {
     this.label = 'the demo installation';
     this.inPlace = true;
+    this.changedWord = 'Changed in the page (the demo is not kept)';
   }
 
   async read() {

@@ -153,7 +153,15 @@ const page = {
     this.term = new Terminal({
       cols: 80, rows: 25, scrollback: 0, cursorBlink: true, fontSize: 16,
       fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace',
-      theme: {background: '#000000'},
+      // The PC's sixteen text colours, as the installer's screens were drawn in.
+      theme: {
+        background: '#000000', foreground: '#aaaaaa', cursor: '#aaaaaa',
+        black: '#000000', red: '#aa0000', green: '#00aa00', yellow: '#aa5500',
+        blue: '#0000aa', magenta: '#aa00aa', cyan: '#00aaaa', white: '#aaaaaa',
+        brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55',
+        brightYellow: '#ffff55', brightBlue: '#5555ff', brightMagenta: '#ff55ff',
+        brightCyan: '#55ffff', brightWhite: '#ffffff',
+      },
     });
     this.term.open($('screen'));
     const encoder = new TextEncoder();
@@ -206,9 +214,8 @@ const page = {
         ? `Read from ${run.source.label}: ${run.readNames.join(', ')}.`
         : `No TOV file was found in ${run.source.label}.`;
     const changed = [...run.changed];
-    const where = run.source.inPlace ? 'Written back' : 'Changed (download below)';
-    $('files-changed').textContent =
-        changed.length > 0 ? `${where}: ${changed.join(', ')}.` : 'Nothing changed so far.';
+    $('files-changed').textContent = changed.length > 0
+        ? `${run.source.changedWord}: ${changed.join(', ')}.` : 'Nothing changed so far.';
   },
 
   showDownloads(run) {

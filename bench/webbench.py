@@ -34,7 +34,7 @@ Run.prototype.write = function (bytes) { writes.push(bytes); original.call(this,
 window.benchWrites = writes;
 const t0 = performance.now();
 document.getElementById('demo').click();
-tovinstl.whenWaited(0).then(() => requestAnimationFrame(() => {
+tovinstl.whenIdle().then(() => requestAnimationFrame(() => {
   const firstFrame = performance.now() - t0;
   const bytes = writes.reduce((n, w) => n + w.length, 0);
   // xterm.js alone: the same bytes into a fresh emulator's buffer, painted.
@@ -58,11 +58,10 @@ const times = [], alone = [];
 const term = tovinstl.term;
 const step = (i) => {
   if (i === 20) { done({times, alone}); return; }
-  const count = tovinstl.keyWaits;
   const before = benchWrites.length;
   const t0 = performance.now();
   term.input('\\x1b[B', true);
-  tovinstl.whenWaited(count).then(() => requestAnimationFrame(() => {
+  tovinstl.whenIdle().then(() => requestAnimationFrame(() => {
     times.push(performance.now() - t0);
     const frame = benchWrites.slice(before);
     const t1 = performance.now();
@@ -74,7 +73,7 @@ const step = (i) => {
     }); });
   }));
 };
-tovinstl.whenWaited(tovinstl.keyWaits - 1).then(() => step(0));
+tovinstl.whenIdle().then(() => step(0));
 """
 
 

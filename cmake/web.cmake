@@ -14,8 +14,8 @@ target_link_options(tovinstl-web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE -sEXPORT_NAME=createTovinstl
   -sINVOKE_RUN=0 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM
   "-sEXPORTED_FUNCTIONS=['_main','_tov_run']" "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
-  --js-library ${CMAKE_SOURCE_DIR}/src/screen/web_descriptors.js)
-set_property(TARGET tovinstl-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/screen/web_descriptors.js)
+  --js-library ${CMAKE_SOURCE_DIR}/src/screen/web_filesystem.js)
+set_property(TARGET tovinstl-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/screen/web_filesystem.js)
 
 set(site ${CMAKE_BINARY_DIR}/site)
 set(page_files index.html page.js files.js style.css)

@@ -20,6 +20,7 @@ class Keyboard {
   }
   push(bytes) {
     this.queue.push(bytes);
+    page.idle = false;
     if (this.waiter) this.waiter();
   }
   clear() { this.queue = []; }
@@ -118,7 +119,7 @@ class Run {
   async read(buffer, size, waitMs) {
     await this.drawn;  // the emulator shows the frame before anything waits on it
     if (!await this.sync()) return -1;
-    if (waitMs < 0) this.page.keyWaited();
+    if (waitMs < 0 && this.page.keyboard.queue.length === 0) this.page.becameIdle();
     const bytes = await this.page.keyboard.next(size, waitMs);
     if (bytes === null) return 0;
     this.module.HEAPU8.set(bytes, buffer);
@@ -131,22 +132,22 @@ const page = {
   keyboard: new Keyboard(),
   run: null,
   lastSource: null,
-  // For automation: how often the installer has waited for a key, and every piece of
-  // input handed to it.
-  keyWaits: 0,
+  // For automation: whether the installer waits for a key with every piece of input taken
+  // (its frame shown), and every piece of input handed to it (the emulator's answers too).
+  idle: false,
   typed: [],
   finished: null,
   waiters: [],
 
-  keyWaited() {
-    ++this.keyWaits;
+  becameIdle() {
+    this.idle = true;
     for (const w of this.waiters.splice(0)) w();
   },
 
-  // The next key wait after `count` of them, or the end of the run.
-  whenWaited(count) {
-    if (this.keyWaits > count || this.finished) return Promise.resolve();
-    return new Promise((resolve) => this.waiters.push(resolve)).then(() => this.whenWaited(count));
+  // The installer waiting for a key with all input taken, or the end of the run.
+  whenIdle() {
+    if (this.idle || this.finished) return Promise.resolve();
+    return new Promise((resolve) => this.waiters.push(resolve)).then(() => this.whenIdle());
   },
 
   setUp() {
@@ -240,7 +241,7 @@ const page = {
   async start(source) {
     if (this.run) return;
     this.lastSource = source;
-    this.keyWaits = 0;
+    this.idle = false;
     this.typed = [];
     this.finished = null;
     this.keyboard.clear();

@@ -87,9 +87,9 @@ class ListView {
 
 }  // namespace
 
-void editDriverPage(const DriverKind& kind) {
-  if (!driverPageOffered(kind)) return;
-  ListView view(kind, catalogList(kind), findInstalled(kind));
+void editDriverPage(const DriverKind& kind, const DriverTarget& target) {
+  if (!driverPageOffered(target)) return;
+  ListView view(kind, target.list.view(), findInstalled(kind, target));
 
   drawFrame(IMSG19);
   view.drawAll();
@@ -111,7 +111,7 @@ void editDriverPage(const DriverKind& kind) {
 
   if (k == key::F10) {
     WAIT();
-    if (std::optional<int> message = installChoice(kind, std::size_t(view.selection())))
+    if (std::optional<int> message = installChoice(kind, target, std::size_t(view.selection())))
       ERR(*message);
   }
   HIDECURSOR();

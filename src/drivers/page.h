@@ -2,11 +2,12 @@
 // Down move, Enter marks, F10 installs the marked driver at once, F9 leaves untouched.
 #pragma once
 #include "drivers/kinds.h"
+#include "drivers/target.h"
 
 namespace tov {
 
 // Runs the page to its end. Does nothing when the page is not offered (no catalog list, or
-// TOV.RES not open).
-void editDriverPage(const DriverKind& kind);
+// the resource file not open).
+void editDriverPage(const DriverKind& kind, const DriverTarget& target);
 
 }  // namespace tov

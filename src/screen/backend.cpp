@@ -28,22 +28,4 @@ Backend* current = &fallback;
 Backend& backend() { return *current; }
 void setBackend(Backend* b) { current = b != nullptr ? b : &fallback; }
 
-namespace {
-bool afterEscape = false;
-int textEntries = 0;
-}  // namespace
-
-KEYCODE GETKEY() {
-  KEYCODE k = backend().readKey();
-  bool digitAfterEscape = afterEscape && !typingText() && functionKeyForDigit(k) != 0;
-  afterEscape = k == key::Esc;
-  return digitAfterEscape ? functionKeyForDigit(k) : k;
-}
-
-TextEntry::TextEntry() { ++textEntries; }
-TextEntry::~TextEntry() { --textEntries; }
-bool typingText() { return textEntries > 0; }
-
-void resetKeyboard() { afterEscape = false; }
-
 }  // namespace tov

@@ -48,6 +48,10 @@ TerminalDescription xterm256() {
   d.cursorHidden = "\x1b[?25l";
   d.cursorNormal = "\x1b[?12l\x1b[?25h";
   d.cursorStyle = "\x1b[%p1%d q";
+  d.cursorColour = "\x1b]12;%p1%s\a";
+  d.cursorColourReset = "\x1b]112\a";
+  d.pasteOn = "\x1b[?2004h";
+  d.pasteOff = "\x1b[?2004l";
   d.enterFullScreen = "\x1b[?1049h\x1b[22;0;0t";
   d.leaveFullScreen = "\x1b[?1049l\x1b[23;0;0t";
   d.keypadNumeric = "\x1b[?1l\x1b>";
@@ -128,6 +132,9 @@ std::string TerminalDescription::backgroundColour(int colour) const {
 }
 std::string TerminalDescription::cursorStyleOf(int style) const {
   return fillCapability(cursorStyle, style);
+}
+std::string TerminalDescription::cursorColourOf(const char* colour) const {
+  return fillCapability(cursorColour, colour);
 }
 
 }  // namespace tov

@@ -29,6 +29,8 @@ struct TerminalDescription {
   // The cursor and the screen.
   std::string cursorHidden, cursorNormal;        // civis, cnorm
   std::string cursorStyle;                       // Ss (DECSCUSR): a style number
+  std::string cursorColour, cursorColourReset;   // Cs (a colour name), Cr
+  std::string pasteOn, pasteOff;                 // BE, BD: bracketed paste
   std::string enterFullScreen, leaveFullScreen;  // smcup, rmcup: the alternate screen
   std::string keypadNumeric;                     // rmkx: keypad and cursor keys as typed
   std::string titleStart, titleEnd;              // tsl, fsl; or xterm's OSC 2 where XT
@@ -46,6 +48,7 @@ struct TerminalDescription {
   std::string foregroundColour(int colour) const;
   std::string backgroundColour(int colour) const;
   std::string cursorStyleOf(int style) const;
+  std::string cursorColourOf(const char* colour) const;
 };
 
 // The capability names of the keys the installer reads, with their KEYCODEs.
@@ -60,6 +63,8 @@ TerminalDescription builtInDescription(std::string_view name);
 // A parameterised capability filled in with its parameters, as terminfo's tparm does (by
 // ncurses where it is linked, by the web build's own evaluator in the browser).
 std::string fillCapability(const std::string& capability, int a, int b = 0);
+// The same with one text parameter (%p1%s), as a colour's name.
+std::string fillCapability(const std::string& capability, const char* text);
 
 // terminfo's padding markers removed.
 std::string withoutPadding(std::string_view capability);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/cp437.h"
 #include "core/texts.h"
 #include "screen/cells.h"
 #include "screen/console.h"
-#include "screen/cp437.h"
 #include "screen/keydecode.h"
 #include "screen/terminal_description.h"
 #include "screen/terminal_frame.h"
@@ -35,6 +35,9 @@ namespace tov {
 // ncurses is not in the browser: the built-in description's strings are filled in here.
 std::string fillCapability(const std::string& capability, int a, int b) {
   return evaluateParameters(capability, a, b);
+}
+std::string fillCapability(const std::string& capability, const char* text) {
+  return evaluateParameters(capability, text);
 }
 
 namespace {
@@ -66,7 +69,11 @@ struct WebBackend::State {
   }
   void enter() {
     if (active) return;
-    pending += writer.enter();
+    std::string entering = writer.enter();
+    // The emulator answers the question for the cursor style as a terminal does: the
+    // decoder reads the answer rather than taking it for keys.
+    if (entering.find(CURSORSTYLEQUESTION) != std::string::npos) decoder.expectCursorStyleReport();
+    pending += entering;
     writer.forget();
     active = true;
   }
@@ -118,6 +125,8 @@ KEYCODE WebBackend::readKey() {
     } else {
       s.decoder.setTyping(typingText());
       s.decoder.feed(std::string_view(bytes, std::size_t(n)), keys);
+      if (s.decoder.reportedCursorStyle() >= 0)
+        s.writer.setUserCursorStyle(s.decoder.reportedCursorStyle());
     }
     if (s.decoder.sawSplitKey()) s.escapeDelayMs = GRACEMS;
     for (KEYCODE k : keys) {

@@ -16,6 +16,11 @@ class Evaluator {
     params_[0] = a;
     params_[1] = b;
   }
+  // The first parameter a text: it stands on the stack as TEXT, which only %s and %l read.
+  Evaluator(const std::string& capability, const char* text)
+      : s_(capability), text_(text != nullptr ? text : "") {
+    params_[0] = TEXT;
+  }
 
   std::string run() {
     while (i_ < s_.size()) {
@@ -55,7 +60,8 @@ class Evaluator {
     i_ = s_.size();
   }
 
-  // %d and its printf-like relatives: flags, width and precision as printf takes them.
+  // %d and its printf-like relatives: flags, width and precision as printf takes them; %s
+  // writes the text parameter.
   void format(char first) {
     std::string spec = "%";
     if (first == ':') first = s_[i_++];
@@ -64,9 +70,14 @@ class Evaluator {
       spec += c;
       c = s_[i_++];
     }
-    spec += c == 's' ? 'd' : c;
     std::array<char, 64> buffer{};
-    int n = std::snprintf(buffer.data(), buffer.size(), spec.c_str(), pop());
+    int n = 0;
+    if (c == 's') {
+      if (pop() == TEXT) out_ += text_;
+      return;
+    }
+    spec += c;
+    n = std::snprintf(buffer.data(), buffer.size(), spec.c_str(), pop());
     if (n > 0) out_.append(buffer.data(), std::size_t(n) < buffer.size() ? n : buffer.size() - 1);
   }
 
@@ -110,7 +121,7 @@ class Evaluator {
         push(v);
         return;
       }
-      case 'l': push(0); return;  // only numbers are passed: no string has a length
+      case 'l': push(pop() == TEXT ? int(text_.size()) : 0); return;
       case 'i': ++params_[0], ++params_[1]; return;
       case '?': return;
       case 't':
@@ -149,7 +160,11 @@ class Evaluator {
     }
   }
 
+  // Stands for the text parameter on the stack: no number a capability computes.
+  static constexpr int TEXT = -0x7fff'ffff;
+
   const std::string& s_;
+  std::string text_;
   std::size_t i_ = 0;
   std::string out_;
   std::array<int, 9> params_{};
@@ -162,6 +177,11 @@ class Evaluator {
 std::string evaluateParameters(const std::string& capability, int a, int b) {
   if (capability.empty()) return {};
   return Evaluator(capability, a, b).run();
+}
+
+std::string evaluateParameters(const std::string& capability, const char* text) {
+  if (capability.empty()) return {};
+  return Evaluator(capability, text).run();
 }
 
 }  // namespace tov

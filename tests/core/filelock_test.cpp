@@ -80,17 +80,16 @@ TEST_F(Locks, AFileReplacedDuringTheWaitIsOpenedAgain) {
     flock(holder, LOCK_UN);
   };
   int opens = 0;
-  LockResult result = LockResult::NoFile;
-  int fd = openLocked(
+  Result<int> locked = openLocked(
       file,
       [&] {
         ++opens;
         return open(file.c_str(), O_RDONLY | O_CLOEXEC);
       },
-      [](int f) { close(f); }, LockMode::Exclusive, replace, result);
-  ASSERT_GE(fd, 0);
+      [](int f) { close(f); }, LockMode::Exclusive, replace);
+  ASSERT_TRUE(locked) << locked.why();
+  int fd = locked.value();
   fds.push_back(fd);
-  EXPECT_EQ(result, LockResult::Taken);
   EXPECT_EQ(opens, 2);
   struct stat held {
   }, named{};
@@ -101,7 +100,7 @@ TEST_F(Locks, AFileReplacedDuringTheWaitIsOpenedAgain) {
 
 TEST_F(Locks, NoFileNeedsNoLock) {
   FileLock lock;
-  EXPECT_EQ(lock.take(dir / "MISSING", LockMode::Exclusive, {}), LockResult::NoFile);
+  EXPECT_EQ(lockResultOf(lock.take(dir / "MISSING", LockMode::Exclusive, {})), LockResult::NoFile);
 }
 
 }  // namespace

@@ -46,6 +46,13 @@ TEST(WebParameters, FillEveryStringAsNcursesDoes) {
   }
 }
 
+TEST(WebParameters, TextParameterAsNcursesFillsIt) {
+  TerminalDescription d = builtInDescription("xterm-256color");
+  for (const std::string& s : {d.cursorColour, std::string("<%p1%l%d:%p1%s>")})
+    for (const char* text : {"#ff0000", "rgb:00/aa/00", ""})
+      EXPECT_EQ(evaluateParameters(s, text), fillCapability(s, text)) << s << " with " << text;
+}
+
 TEST(WebParameters, MalformedStringsEndWithoutReadingPastThem) {
   for (const char* s : {"%", "%p", "%{12", "%'", "%?%p1%t", "%e", "%p1%p2%;%;%d", "%P", "%g"})
     EXPECT_NO_FATAL_FAILURE((void)evaluateParameters(s, 3, 4)) << s;

@@ -94,13 +94,12 @@ def compare_frames(name, web, native):
 def type_keys(driver, keys):
     """Types each key and reads the frame the installer shows next; the input as typed."""
     frames = []
-    driver.execute_async_script('tovinstl.whenWaited(0).then(arguments[0])')
+    driver.execute_async_script('tovinstl.whenIdle().then(arguments[0])')
     frames.append(driver.execute_script(SNAPSHOT))
     area = driver.find_element('css selector', '.xterm-helper-textarea')
     for k in keys:
-        count = driver.execute_script('return tovinstl.keyWaits')
         area.send_keys(k)
-        driver.execute_async_script(f'tovinstl.whenWaited({count}).then(arguments[0])')
+        driver.execute_async_script('tovinstl.whenIdle().then(arguments[0])')
         if driver.execute_script('return tovinstl.finished') is None:
             frames.append(driver.execute_script(SNAPSHOT))
     finished = driver.execute_script('return tovinstl.finished')

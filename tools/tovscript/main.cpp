@@ -1,27 +1,28 @@
 // tovscript: runs the installer headless in a directory on a script of typed input and
 // prints every frame it showed as JSON, for comparing other back ends with this one (the
 // browser test). Each argument after the directory is one piece of input in hex, as one
-// read from a terminal would bring it; its keys go through the same key decoder.
+// read from a terminal would bring it (the terminal's answers to the back end's questions
+// included); its keys go through the same key decoder, each piece's waits let pass.
 //
 //   tovscript DIR 1b4f50 0d 1b 30
 //
 // {"status": 0, "out": "...", "frames": [{"rows": [25 strings], "looks": [25 rows of 80
 // [foreground, background, styles]], "cursor": [column, row] or null}, ...]}
-// Colours and styles are those the frame writer gives each attribute on xterm-256color,
-// the cursor's cell included; "cursor" is the terminal's cursor, null where it is hidden.
+// Colours and styles are those the frame writer gives each attribute on xterm-256color;
+// "cursor" is the terminal's cursor, null where it is hidden.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/cp437.h"
 #include "run/run.h"
 #include "scratch.h"
 #include "screen/cells.h"
-#include "screen/cp437.h"
 #include "screen/headless.h"
 #include "screen/keydecode.h"
 #include "screen/terminal_colours.h"
-#include "screen/terminal_frame.h"
 
 namespace {
 
@@ -68,10 +69,7 @@ void frameJson(const tov::Frame& f, const tov::ColourTable& table, std::string& 
   for (int r = 1; r <= tov::SCREENROWS; ++r) {
     out += r > 1 ? ", [" : "[";
     for (int c = 1; c <= tov::SCREENCOLUMNS; ++c) {
-      tov::Look look = table[f.attr(c, r)];
-      // The cursor's cell as the frame writer draws it (the big cursor is the cell itself).
-      if (f.cursor.visible && f.cursor.column == c && f.cursor.row == r)
-        look = tov::cursorCellLook(look, f.cursor.shape);
+      const tov::Look& look = table[f.attr(c, r)];
       if (c > 1) out += ", ";
       out += "[" + std::to_string(look.foreground) + ", " + std::to_string(look.background) + ", " +
              std::to_string(look.styles) + "]";
@@ -93,13 +91,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   tov::HeadlessBackend keys;
+  // One decoder for the whole input, as a back end has: the terminal is asked for its
+  // cursor style when the run takes it, and its answer is not keys.
+  tov::KeyDecoder decoder;
+  decoder.expectCursorStyleReport();
   for (int i = 2; i < argc; ++i) {
     std::string bytes;
     if (!fromHex(argv[i], bytes)) {
       std::fprintf(stderr, "tovscript: '%s' is not hex\n", argv[i]);
       return 2;
     }
-    for (tov::KEYCODE k : tov::decodeKeys(bytes)) keys.push(k);
+    std::vector<tov::KEYCODE> decoded;
+    decoder.feed(bytes, decoded);
+    while (decoder.waiting() != tov::KeyDecoder::Wait::None) decoder.expire(decoded);
+    for (tov::KEYCODE k : decoded) keys.push(k);
   }
   tov::fixtures::HeadlessRun run = tov::fixtures::runHeadless(argv[1], keys);
   tov::resetRun();

@@ -5,9 +5,9 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "core/cp437.h"
 #include "executable.h"
 #include "pages/fieldvalues.h"
-#include "screen/cp437.h"
 #include "settings.h"
 #include "streams.h"
 #include "suggest.h"

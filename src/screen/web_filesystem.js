@@ -6,7 +6,27 @@
 // old name, and fstat of the handle finds no file. POSIX means the open file itself,
 // whatever its name is by then: here a duplicate is a clone of the stream (its node and
 // position with it), and fstat asks the stream's node.
+// The browser's in-memory file system keeps no extended attributes: a file has none to
+// list or read, and none can be set, as on a file system without them.
 mergeInto(LibraryManager.library, {
+  flistxattr: function(fd, list, size) { return 0; },
+  listxattr: function(path, list, size) { return 0; },
+  getxattr__deps: ['$setErrNo'],
+  getxattr: function(path, name, value, size) {
+    setErrNo({{{ cDefine('ENODATA') }}});
+    return -1;
+  },
+  fsetxattr__deps: ['$setErrNo'],
+  fsetxattr: function(fd, name, value, size, flags) {
+    setErrNo({{{ cDefine('ENOTSUP') }}});
+    return -1;
+  },
+  fremovexattr__deps: ['$setErrNo'],
+  fremovexattr: function(fd, name) {
+    setErrNo({{{ cDefine('ENOTSUP') }}});
+    return -1;
+  },
+
   $tovCloneStream__deps: ['$FS'],
   $tovCloneStream: function(fd, first, last) {
     var old = FS.getStream(fd);
@@ -45,7 +65,29 @@ mergeInto(LibraryManager.library, {
     return tovCloneStream(fd, suggestFD, suggestFD);
   },
 
-  __syscall_fcntl64__deps: ['$FS', '$SYSCALLS', '$tovCloneStream'],
+  // /proc/self/fd/N names the file open as N, a directory included: the file layer makes
+  // its copies through its directory's descriptor so, whatever the directory's path. Here
+  // those entries were not links to follow, and a path through one was refused: they are
+  // made links to the stream's path.
+  $tovProcSelfFd__deps: ['$FS'],
+  $tovProcSelfFd__postset: 'addOnPreMain(tovProcSelfFd);',
+  $tovProcSelfFd: function() {
+    var fd = FS.lookupPath('/proc/self/fd').node;
+    fd.node_ops.lookup = function(parent, name) {
+      var stream = FS.getStream(+name);
+      if (!stream) throw new FS.ErrnoError({{{ cDefine('EBADF') }}});
+      var link = {
+        parent: null,
+        mount: {mountpoint: 'fake'},
+        mode: {{{ cDefine('S_IFLNK') }}} | 511,
+        node_ops: {readlink: function() { return stream.path; }},
+      };
+      link.parent = link;
+      return link;
+    };
+  },
+
+  __syscall_fcntl64__deps: ['$FS', '$SYSCALLS', '$tovCloneStream', '$tovProcSelfFd'],
   __syscall_fcntl64: function(fd, cmd, varargs) {
     SYSCALLS.varargs = varargs;
     var stream = FS.getStream(fd);

@@ -118,6 +118,5 @@ int main(int argc, char** argv) {
     frameJson(keys.frames[i], table, out);
   }
   out += "]}\n";
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return 0;
+  return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() ? 0 : 1;
 }

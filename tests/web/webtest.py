@@ -209,6 +209,9 @@ SCENARIOS = [
     ('a resource file that fails (ERR)', 'folder',
      [Keys.F4, Keys.ARROW_DOWN, Keys.ENTER] + F10 + [Keys.ENTER] + F9,
      lambda o, n: n == o, break_tov_res),
+    ('Ctrl+C after a change', 'folder',
+     [Keys.F2, Keys.ENTER] + F10 + [Keys.CONTROL + 'c'],
+     lambda o, n: True, None),
     ('the download fallback', 'files',
      [Keys.F4] + down(2) + [Keys.ENTER] + F10 + [Keys.F1, Keys.ENTER] + F10 + F10,
      lambda o, n: n['TOV.EXE'] != o['TOV.EXE'] and n['TOV.RES'] != o['TOV.RES'], None),
@@ -229,10 +232,18 @@ def run(driver, work, downloads, scenario):
     else:
         driver.find_element('id', 'demo').click()
     frames, finished, typed = type_keys(driver, keys)
-    native = native_run(native_dir, typed)
+    # Ctrl+C ends the run at once in the page, as in a terminal; the headless back end has
+    # no such key, and its run goes as far as the keys before it.
+    interrupted = typed[-1] == '\x03'
+    native = native_run(native_dir, typed[:-1] if interrupted else typed)
     faults = compare_frames(name, frames, native['frames'])
     faults += expect(name, finished is not None, 'the run did not end')
     if finished is None:
+        return faults
+    if interrupted:
+        faults += expect(name, finished['status'] == 130 and 'Interrupted' in finished['text'],
+                         f'the page ended with {finished}')
+        faults += expect(name, folder_files(driver) == original, 'a file changed')
         return faults
     faults += expect(name, finished['status'] == native['status'],
                      f'status {finished["status"]} in the page, {native["status"]} native')

@@ -165,6 +165,9 @@ const page = {
       },
     });
     this.term.open($('screen'));
+    // The installer has no use for Tab: it moves the focus out of the emulator and back,
+    // so the page never traps the keyboard.
+    this.term.attachCustomKeyEventHandler((e) => e.key !== 'Tab');
     const encoder = new TextEncoder();
     this.term.onData((data) => {
       if (!this.run) return;
@@ -183,7 +186,8 @@ const page = {
     $('open-folder').addEventListener('click', async () => {
       let directory;
       try {
-        directory = await window.showDirectoryPicker({id: 'tov', mode: 'readwrite'});
+        // No id: the browser keeps no memory of the folder for the next visit.
+        directory = await window.showDirectoryPicker({mode: 'readwrite'});
       } catch {
         return;  // the user closed the picker
       }

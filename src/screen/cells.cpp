@@ -16,8 +16,6 @@ CellMemory& cellMemory() {
 
 uint8_t* SCREENPTR() { return cellMemory().data(); }
 
-int videoMode() { return backend().hasColour() ? 3 : 7; }
-
 uint8_t* GETSCREENTEXT(int16_t x, int16_t y, int16_t width, int16_t height) {
   std::size_t rowBytes = std::size_t(width) * 2;
   auto* save = static_cast<uint8_t*>(heapAlloc(2 + rowBytes * std::size_t(height)));

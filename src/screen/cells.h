@@ -28,9 +28,6 @@ CellMemory& cellMemory();
 extern uint8_t* SCREEN;
 uint8_t* SCREENPTR();
 
-// 3 on a colour terminal, 7 on one without colours.
-int videoMode();
-
 // Saved rectangle: width byte, height byte, then the cells row by row. Heap block owned by
 // the caller, released with heapFree. Null when there is no memory.
 uint8_t* GETSCREENTEXT(int16_t x, int16_t y, int16_t width, int16_t height);

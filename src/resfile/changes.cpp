@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <cassert>
+
 #include "core/filechange.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
@@ -18,6 +20,7 @@ bool failed(std::string* why, const std::string& what) {
 
 bool changeRF(const char* name, int handle, const std::function<bool(int copy)>& change,
               std::string* why) {
+  assert(handle > 0);  // the file to change is open
   removeLeftoverCopies(name);
   FileChange copy(name);
   if (!copy.ok() || !copy.copyFrom(handle)) return failed(why, copy.why());

@@ -57,7 +57,12 @@ Place placeOf(const std::string& path) {
     if (n <= 0) break;
     std::string to(target.data(), std::size_t(n));
     std::size_t slash = real.find_last_of('/');
-    real = to[0] == '/' || slash == std::string::npos ? to : real.substr(0, slash + 1) + to;
+    if (to[0] == '/' || slash == std::string::npos) {
+      real = to;
+    } else {
+      real.resize(slash + 1);
+      real += to;
+    }
   }
   std::size_t slash = real.find_last_of('/');
   if (slash == std::string::npos) return {real, ".", real};
@@ -186,8 +191,14 @@ void FileChange::startInPlace(const std::string& why) {
   }
   // Made before anything else, so that a directory that takes no journal is known before
   // any work; empty, it means nothing to the next run.
-  journal_ = openFdAt(dir_.get(), journalName(name_).c_str(),
-                      O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, original_.st_mode & 0666);
+  auto create = [&] {
+    return openFdAt(dir_.get(), journalName(name_).c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, original_.st_mode & 0666);
+  };
+  journal_ = create();
+  // One already there was cleared by a change that could not remove it, or left by a crash
+  // (the caller holds the lock, so no change is under way): it goes first.
+  if (!journal_ && errno == EEXIST && rollBackInterruptedChange(path_)) journal_ = create();
   if (!journal_) {
     status_ =
         failure(errno == EEXIST ? "the rollback journal of an interrupted change is still beside it"
@@ -195,8 +206,10 @@ void FileChange::startInPlace(const std::string& why) {
     return;
   }
   journalMade_ = true;
-  // The file's group may read it back, as it may read the file.
+  // Whoever may write the file may roll it back: the journal takes the file's group and
+  // mode bits, whatever the umask.
   (void)fchown(journal_.get(), uid_t(-1), original_.st_gid);
+  (void)fchmod(journal_.get(), original_.st_mode & 0666);
   work_ = scratchFile(dir_.get());
   if (!work_) status_ = failure("cannot make a scratch file for the change (" + reason() + ")");
 }
@@ -323,7 +336,7 @@ Status FileChange::commitInPlace() {
   if (!requestAllowed(FileRequest::Sync) || fsync(fd()) != 0)
     return fail("the new content cannot be synced (" + reason() + ")");
   Status changed =
-      changeInPlace(dir_.get(), journalName(name_), journal_.get(), target_.get(), fd());
+      changeInPlace(dir_.get(), journalName(name_), journal_.get(), target_.get(), fd(), leftOver_);
   // A journal that could not be cleared after a failed rollback is the next run's to use.
   // changeInPlace removes the journal itself, or keeps it for the next run's rollback.
   journalKept_ = true;
@@ -365,6 +378,9 @@ Status rollBackInterruptedChange(const std::string& path) {
   if (!dir) return {};
   std::string name = journalName(place.name);
   UniqueFd journal = openFdAt(dir.get(), name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  // One that may only be read is enough to put the file back and remove it.
+  if (!journal && errno == EACCES)
+    journal = openFdAt(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (!journal) {
     if (errno == ENOENT) return {};
     return failure("the rollback journal " + name + " of an interrupted change cannot be opened (" +

@@ -7,6 +7,7 @@
 #include "core/filelock.h"
 #include "core/texts.h"
 #include "drivers/drivers.h"
+#include "drivers/page.h"
 #include "pages/formats.h"
 #include "pages/menu.h"
 #include "pages/runtime.h"
@@ -54,6 +55,12 @@ bool refuseLock(const char* file, const R& locked) {
   }
 }
 
+// A change a driver page could not make, said again where the screen no longer hides it.
+void sayDriverPageFailures() {
+  for (const std::string& line : driverPageFailures())
+    backend().writeOut("tovinstl: " + line + "\r\n");
+}
+
 void blankScreenForMessage() {
   setAttribute(ATTRPLAIN);
   clearScreen();
@@ -67,6 +74,7 @@ void resetRun() {
   resetTexts();
   resetConsole();
   resetDrivers();
+  clearDriverPageFailures();
   // A run that ended early (a test's key script ran out) leaves its files open.
   for (int* handle : {&RESOURCEFH, &DRIVERSFH, &PRINTERSFH, &SCANNERSFH}) {
     if (*handle > 0) CLOSERF(*handle);
@@ -118,11 +126,13 @@ int MAIN() {
       blankScreenForMessage();
       bool saved = writeBlockBack(exe.release(), THECONFIG);
       say(saved ? IMSG1 : IMSG2);
+      sayDriverPageFailures();
       return saved ? 0 : 1;
     }
     if (k == key::F9) {
       blankScreenForMessage();
       backend().writeOut(slotText(IMSG3) + "\r\n");
+      sayDriverPageFailures();
       return 0;
     }
   }

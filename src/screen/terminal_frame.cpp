@@ -278,14 +278,20 @@ void FrameWriter::drawCursor(const CellMemory& cells, const CursorState& cursor,
                              std::string& out) {
   bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= SCREENROWS &&
                  cursor.column >= 1 && cursor.column <= SCREENCOLUMNS && view.shows(cursor.row);
-  if (!visible && !d_.cursorHidden.empty()) {
-    if (cursorShown_ != Tristate::No) out += d_.cursorHidden;
-    cursorShown_ = Tristate::No;
-    return;
-  }
   if (!visible) {
-    // A cursor that cannot be hidden waits at the end of the status line, out of the way.
-    moveTo(view.terminalRow(SCREENROWS), view.terminalColumn(SCREENCOLUMNS), out);
+    // A hidden cursor rests on the highlight, where screen readers and braille displays
+    // look for it. One that cannot be hidden stands there too, or else waits at the end of
+    // the status line, out of the way.
+    bool onHighlight = cursor.highlightRow >= 1 && cursor.highlightRow <= SCREENROWS &&
+                       cursor.highlightColumn >= 1 && cursor.highlightColumn <= SCREENCOLUMNS &&
+                       view.shows(cursor.highlightRow);
+    if (!d_.cursorHidden.empty() && cursorShown_ != Tristate::No) out += d_.cursorHidden;
+    if (!d_.cursorHidden.empty()) cursorShown_ = Tristate::No;
+    if (onHighlight)
+      moveTo(view.terminalRow(cursor.highlightRow), view.terminalColumn(cursor.highlightColumn),
+             out);
+    else if (d_.cursorHidden.empty())
+      moveTo(view.terminalRow(SCREENROWS), view.terminalColumn(SCREENCOLUMNS), out);
     return;
   }
   moveTo(view.terminalRow(cursor.row), view.terminalColumn(cursor.column), out);

@@ -72,6 +72,9 @@ TEST_F(Locks, ALockFreedDuringTheWaitIsTaken) {
 // A writer that puts a new file in place while another program waits on the old one: the
 // waiter must end up holding the new file, never the old one nobody reads any more.
 TEST_F(Locks, AFileReplacedDuringTheWaitIsOpenedAgain) {
+  // The holder lets go as soon as the waiter speaks: a long limit costs nothing, and a
+  // loaded machine's slow look-up of the holder must not run the wait out first.
+  setLockWait(2000ms);
   int holder = openFile();
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   auto replace = [&](const std::string&) {

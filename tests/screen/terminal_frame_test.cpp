@@ -393,6 +393,49 @@ INSTANTIATE_TEST_SUITE_P(
                               "TOV installer - MENU (Esc then 1-9, 0 for F1-F10)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A hidden cursor rests on the highlight's first cell, in every view that shows its row,
+// also where the terminal cannot hide it; without a highlight, or with the highlight out
+// of the view, a cursor that cannot be hidden waits at the end of the status line.
+TEST(Frames, AHiddenCursorRestsOnTheHighlight) {
+  struct Case {
+    const char* description;
+    bool canHide;
+    int rows, columns;
+    int highlightColumn, highlightRow;  // 0: no highlight
+    int terminalRow, terminalColumn;    // where the terminal's cursor must stand
+  };
+  const Case cases[] = {
+      {"xterm-256color", true, 25, 80, 4, 3, 2, 3},
+      {"xterm-256color", true, 24, 80, 44, 7, 5, 43},
+      {"xterm-256color", true, 31, 97, 4, 22, 24, 11},
+      {"ansi", true, 25, 80, 4, 3, 2, 3},
+      {"xterm-256color", false, 25, 80, 4, 3, 2, 3},
+      {"xterm-256color", false, 25, 80, 0, 0, 24, 79},
+      {"xterm-256color", false, 24, 80, 4, 1, 23, 79},
+  };
+  for (const Case& c : cases) {
+    TerminalDescription d = builtInDescription(c.description);
+    if (!c.canHide) d.cursorHidden.clear();
+    FrameWriter writer(d, true, true);
+    View view = planView(c.rows, c.columns);
+    CellMemory cells{};
+    for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = 'x', cells[i + 1] = ATTRPLAIN;
+    CursorState cursor;
+    cursor.visible = false;
+    cursor.highlightColumn = c.highlightColumn;
+    cursor.highlightRow = c.highlightRow;
+    Emulator e(c.rows, c.columns);
+    std::string out = writer.enter();
+    writer.frame(cells, cursor, view, out);
+    e.play(out);
+    std::string context = std::string(c.description) + (c.canHide ? " " : " unhidden ") +
+                          std::to_string(c.rows) + "x" + std::to_string(c.columns) + " at " +
+                          std::to_string(c.highlightColumn) + "," + std::to_string(c.highlightRow);
+    EXPECT_EQ(std::pair(e.row(), e.column()), std::pair(c.terminalRow, c.terminalColumn))
+        << context;
+  }
+}
+
 TEST(Frames, PaddingNeverGoesOut) {
   EXPECT_EQ(withoutPadding("\x1b[H\x1b[J$<50>"), "\x1b[H\x1b[J");
   EXPECT_EQ(withoutPadding("\x1b[m\x0f$<2/>x$<1.5*>"), "\x1b[m\x0fx");

@@ -47,15 +47,18 @@ bool loadBlock(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& 
   return false;
 }
 
-bool saveBlock(const std::string& name, const CONFIGBLOCK& block, Io& io) {
+Status writeBlock(const std::string& name, const CONFIGBLOCK& block) {
   std::FILE* exe = openForUpdate(name.c_str());
-  if (exe == nullptr) {
-    refuse(io, name, "cannot be opened for update");
-    return false;
-  }
-  bool ok = writeBlockBack(exe, block);
-  if (!ok) refuse(io, name, "update error: the file may be corrupted");
-  return ok;
+  if (exe == nullptr) return failure("cannot be opened for update");
+  if (!writeBlockBack(exe, block)) return failure("update error: the file may be corrupted");
+  return {};
+}
+
+bool saveBlock(const std::string& name, const CONFIGBLOCK& block, Io& io) {
+  Status written = writeBlock(name, block);
+  if (!written) return refuse(io, name, written.why()), false;
+  io.changed.push_back(name);
+  return true;
 }
 
 }  // namespace tov::tool

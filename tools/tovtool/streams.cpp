@@ -39,6 +39,7 @@ std::string fileProblem(const std::string& name) {
     case Updatable::Missing: return "no such file";
     case Updatable::NotRegular: return "not a regular file";
     case Updatable::ReadOnly: return "read-only file";
+    case Updatable::LinkLoop: return "a loop of symbolic links";
     case Updatable::Yes: return "";
   }
   return "";
@@ -129,6 +130,7 @@ bool writeOutput(Io& io, const std::string& name, std::string_view bytes, bool b
   Status done = change.write(bytes);
   if (done) done = change.commit();
   if (!done) return refuse(io, name, done.why() + "; nothing written"), false;
+  io.changed.push_back(name);
   if (!change.leftOver().empty())
     io.err << "tovtool: " << name << ": " << change.leftOver() << "\n";
   return true;

@@ -4,10 +4,12 @@ set -euo pipefail
 # ncurses-term for the terminal types the tests drive; libvterm-dev, a terminal emulator to
 # check the frames against; gettext, zsh, fish and mandoc for the
 # tests of the translator's kit, the completion scripts and the manual pages; lintian (with
-# dpkg-dev for the package's dependencies) for the package.
+# dpkg-dev for the package's dependencies) for the package; emscripten for the browser build,
+# and chromium, its driver and selenium for its test (npm, for the page's pinned xterm.js,
+# comes with the machine's node).
 packages=(g++ clang clang-format clang-tidy cmake make libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev ncurses-term libvterm-dev zlib1g-dev tmux kbd libclang-rt-14-dev gettext zsh fish mandoc
-  lintian dpkg-dev)
+  lintian dpkg-dev emscripten chromium chromium-driver python3-selenium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -15,6 +14,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#ifndef __EMSCRIPTEN__
+#include <linux/fs.h>  // the directory's flags; the browser's file system has none
+#endif
 
 #include "core/filefaults.h"
 #include "core/fileidentity.h"
@@ -78,9 +80,14 @@ bool removeEntry(int dirFd, const std::string& name) {
 // A directory marked append-only or immutable (chattr +a, +i) lets a copy or a journal be
 // made but never removed: better to refuse before anything is left there for good.
 bool keepsEverything(int dirFd) {
+#ifdef FS_IOC_GETFLAGS
   int flags = 0;
   if (ioctl(dirFd, FS_IOC_GETFLAGS, &flags) != 0) return false;  // no such flags here
   return (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+#else
+  (void)dirFd;
+  return false;
+#endif
 }
 
 enum class Side { Either, Reading, Writing };
@@ -91,10 +98,12 @@ enum class Side { Either, Reading, Writing };
 // that failed, where that can be told.
 ssize_t copyRange(int from, int to, off_t at, std::size_t length, Side& failed) {
   failed = Side::Either;
+#ifndef __EMSCRIPTEN__  // the browser's in-memory file system has no kernel to copy
   off_t in = at, out = at;
   ssize_t n = copy_file_range(from, &in, to, &out, length, 0);
   if (n >= 0) return n;
   if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) return -1;
+#endif
   std::vector<uint8_t> buffer(std::min(length, PLAINCHUNK));
   ssize_t got = readAll(from, buffer.data(), buffer.size(), at);
   failed = Side::Reading;
@@ -247,8 +256,10 @@ Status FileChange::copyFrom(int original) {
     }
     // The disk starts on this part while the next one is copied, so the sync at the end
     // has little left to wait for.
+#ifndef __EMSCRIPTEN__
     if (way_ == ChangeWay::Rename)
       sync_file_range(fd(), done, off_t(writable), SYNC_FILE_RANGE_WRITE);
+#endif
     done += off_t(writable);
     if (readable < want) return fail(unreadable + std::strerror(readError) + ")");
     if (writable < readable) return fail(unwritable + std::strerror(writeError) + ")");
@@ -274,7 +285,11 @@ Status FileChange::commit() {
 }
 
 bool FileChange::exchangeNames() {
+#ifdef RENAME_EXCHANGE
   return renameat2(dir_.get(), copyName_.c_str(), dir_.get(), name_.c_str(), RENAME_EXCHANGE) == 0;
+#else
+  return false;  // the browser's file system has no exchange: the plain rename serves
+#endif
 }
 
 Status FileChange::commitRename() {

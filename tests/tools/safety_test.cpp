@@ -285,6 +285,21 @@ TEST(Safety, TheInstallerRollsBackAnInterruptedChangeFirst) {
   }
 }
 
+// A loop of symbolic links is no file at all, and is named for what it is.
+TEST(Safety, ALoopOfLinksIsRefusedAsALoopNotAsAMissingFile) {
+  TempDir dir;
+  fs::create_symlink("B.EXE", dir / "A.EXE");
+  fs::create_symlink("A.EXE", dir / "B.EXE");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"config", "set", "--exe", "A.EXE", "print-dates=on"},
+        std::vector<std::string>{"config", "show", "--exe", "A.EXE"},
+        std::vector<std::string>{"res", "list", "A.EXE"}}) {
+    ToolResult r = tovtool(dir.path(), args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tovtool: A.EXE: a loop of symbolic links\n") << args[0] << " " << args[1];
+  }
+}
+
 // A display installation cut between its two files says where each stands, in one line.
 TEST(Safety, ADisplayInstallationCutBetweenItsFilesSaysWhichHoldsWhat) {
   const Operation& op = OPERATIONS[0];

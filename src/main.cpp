@@ -10,20 +10,26 @@
 namespace {
 
 constexpr const char* HELP =
-    "Usage: tovinstl [--help | --version]\n"
+    "Usage: tovinstl [--no-mouse] | --help | --version\n"
     "Run in the directory that holds TOV.EXE: edits its configuration block and installs\n"
     "display, printer and scanner drivers into TOV.RES from TOVDRV.RES, TOVPDR.RES and\n"
     "TOVSCN.RES. Keys: F1-F5 open the pages, F10 saves, F9 abandons.\n"
     "Esc then a digit (or Alt+digit) stands for F1-F10 (0 for F10) where the terminal keeps\n"
     "the F-keys; in the line editor Esc clears the field and digits stay digits.\n"
-    "Ctrl+C leaves at once without saving. Needs 80x24 or more; see tovinstl(1).\n";
+    "Ctrl+C leaves at once without saving. Needs 80x24 or more; see tovinstl(1).\n"
+    "--no-mouse (or TOVINSTL_MOUSE=0) leaves the mouse to the terminal.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The installer takes no arguments; only these two are answered, anything else is a
-  // usage error before any file or the terminal is touched.
+  // The installer takes no arguments but --no-mouse; --help and --version are answered,
+  // anything else is a usage error before any file or the terminal is touched.
+  bool mouse = tov::mouseWanted();
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-mouse") == 0) {
+      mouse = false;
+      continue;
+    }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(HELP, stdout);
       return 0;
@@ -32,7 +38,7 @@ int main(int argc, char** argv) {
       std::puts("tovinstl 7.0");
       return 0;
     }
-    std::fprintf(stderr, "tovinstl: unknown argument '%s'; it takes none\n", argv[i]);
+    std::fprintf(stderr, "tovinstl: unknown argument '%s'\n", argv[i]);
     std::fputs(HELP, stderr);
     return 2;
   }
@@ -41,7 +47,7 @@ int main(int argc, char** argv) {
     std::fputs("tovinstl: needs a terminal on standard input and output\n", stderr);
     return 1;
   }
-  tov::TerminalBackend terminal;
+  tov::TerminalBackend terminal(mouse);
   tov::setBackend(&terminal);
   tov::resetRun();
   int status = tov::MAIN();

@@ -195,9 +195,7 @@ TEST(Installer, RefusesArgumentsWithItsUsage) {
   std::string installer = std::string("'") + TOVINSTL_PATH + "'";
   Outcome unknown = shell(dir.path(), installer + " --frob");
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(
-      unknown.err.rfind("tovinstl: unknown argument '--frob'; it takes none\nUsage: tovinstl", 0),
-      0u)
+  EXPECT_EQ(unknown.err.rfind("tovinstl: unknown argument '--frob'\nUsage: tovinstl", 0), 0u)
       << unknown.err;
   EXPECT_EQ(shell(dir.path(), installer + " -h").status, 0);
 }

@@ -67,6 +67,7 @@ TEST(FileChange, NoCopyBesideTheFileIsRefusedWithTheReason) {
   TempDir dir;
   auto file = dir / "F.RES";
   fixtures::writeFile(file, bytesOf("old"));
+  InjectedState injected;
   injectFault(FileRequest::Create, 1, 0, EACCES);
   std::string why;
   EXPECT_FALSE(replaceFile(file, "new", why));

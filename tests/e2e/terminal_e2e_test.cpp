@@ -275,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ctrl_c", "xterm-256color", EDITING, BAR, "\x03", 0, -SIGINT, "", XTERMBACK},
         ExitCase{"sigterm", "xterm-256color", EDITING, BAR, "", SIGTERM, -SIGTERM, "", XTERMBACK},
         ExitCase{"sigpipe", "xterm-256color", EDITING, BAR, "", SIGPIPE, -SIGPIPE, "", XTERMBACK},
+        // A crash: the terminal is given back, then the signal takes its default course.
+        ExitCase{"crash", "xterm-256color", EDITING, BAR, "", SIGSEGV, -SIGSEGV, "", XTERMBACK},
         ExitCase{"vt100_abort", "vt100", "", MENU, "\x1bOw", 0, 0, "Aborted", VT100BACK},
         ExitCase{"vt100_ctrl_c", "vt100", "", MENU, "\x03", 0, -SIGINT, "", VT100BACK},
         ExitCase{"vt100_sigterm", "vt100", "", MENU, "", SIGTERM, -SIGTERM, "", VT100BACK},

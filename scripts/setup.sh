@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with (only those missing).
 set -euo pipefail
-# ncurses-term for the terminal types the tests drive; gettext, zsh, fish and mandoc for the
+# ncurses-term for the terminal types the tests drive; libvterm-dev, a terminal emulator to
+# check the frames against; gettext, zsh, fish and mandoc for the
 # tests of the translator's kit, the completion scripts and the manual pages; lintian (with
 # dpkg-dev for the package's dependencies) for the package.
 packages=(g++ clang clang-format clang-tidy cmake make libgtest-dev libgmock-dev libbenchmark-dev
-  libncurses-dev ncurses-term zlib1g-dev tmux kbd libclang-rt-14-dev gettext zsh fish mandoc lintian dpkg-dev)
+  libncurses-dev ncurses-term libvterm-dev zlib1g-dev tmux kbd libclang-rt-14-dev gettext zsh fish mandoc
+  lintian dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

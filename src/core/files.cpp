@@ -1,5 +1,7 @@
 #include "core/files.h"
 
+#include <cerrno>
+
 namespace tov {
 
 Updatable updatable(const struct stat& info) {
@@ -10,7 +12,7 @@ Updatable updatable(const struct stat& info) {
 
 Updatable updatable(const char* name) {
   struct stat info {};
-  if (stat(name, &info) != 0) return Updatable::Missing;
+  if (stat(name, &info) != 0) return errno == ELOOP ? Updatable::LinkLoop : Updatable::Missing;
   return updatable(info);
 }
 

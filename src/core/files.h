@@ -6,7 +6,8 @@
 
 namespace tov {
 
-enum class Updatable { Yes, Missing, NotRegular, ReadOnly };
+// LinkLoop: the name leads round a loop of symbolic links, and so to no file at all.
+enum class Updatable { Yes, Missing, NotRegular, ReadOnly, LinkLoop };
 
 Updatable updatable(const struct stat& info);
 Updatable updatable(const char* name);

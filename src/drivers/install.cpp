@@ -91,17 +91,15 @@ std::optional<int> installChoice(const DriverKind& kind, const DriverTarget& tar
 
   // The copy is byte for byte the file the look-up just read (the run holds its lock), so
   // the old driver is named by the same entry there.
-  std::string what;
-  bool changed = changeRF(
-      target.resourcePath.c_str(), target.resource,
-      [&](int copy) {
-        if (installed == Found::Yes && !REMOVERESRF(copy, &old)) return false;
-        return selection == 0 ||
-               ADDRF(copy, kind.type.data(), kind.installedNumber, wanted.size, data.get()) == 1;
-      },
-      &what);
+  Status changed = changeRF(target.resourcePath.c_str(), target.resource, [&](int copy) {
+    if (installed == Found::Yes && !REMOVERESRF(copy, &old)) return false;
+    return selection == 0 ||
+           ADDRF(copy, kind.type.data(), kind.installedNumber, wanted.size, data.get()) == 1;
+  });
   if (!changed)
-    return failure(IMSG20, why, what.empty() ? "the resource operation failed on the copy" : what);
+    return failure(
+        IMSG20, why,
+        changed.why().empty() ? "the resource operation failed on the copy" : changed.why());
   if (kind.setsDisplayType && selection != 0) putLe16(&target.block[cfg::DISPLAYTYPE], SUPERVGA);
   return std::nullopt;
 }

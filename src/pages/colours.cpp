@@ -101,6 +101,8 @@ void EDITCOLOURS() {
   Attributes a{THECONFIG[cfg::NORMALATTR], THECONFIG[cfg::INVERSEATTR], THECONFIG[cfg::BRIGHTATTR],
                THECONFIG[cfg::DIMATTR]};
   drawBox();
+  // The field under the box is no longer what the user looks at.
+  forgetHighlight();
   KEYCODE k;
   do {
     drawSamples(a);

@@ -7,6 +7,7 @@
 #include "core/filelock.h"
 #include "core/texts.h"
 #include "drivers/drivers.h"
+#include "drivers/page.h"
 #include "pages/formats.h"
 #include "pages/menu.h"
 #include "pages/runtime.h"
@@ -34,8 +35,30 @@ struct CloseStream {
 // One line when another program holds a file the run needs; the run then waits a little
 // and, if the file stays in use, ends having touched nothing.
 InUseNotice tellInUse(const char* file) {
-  return
-      [file](const std::string& holder) { backend().writeOut(inUseLine(file, holder) + "\r\n"); };
+  return [file](const std::string& holder) {
+    backend().writeOut("tovinstl: " + inUseLine(file, holder) + "\r\n");
+  };
+}
+
+// True where the run goes on: the lock is held, or the file is not there (the run says so
+// itself). Otherwise the line that says why the run ends.
+template <class R>
+bool refuseLock(const char* file, const R& locked) {
+  switch (lockResultOf(locked)) {
+    case LockResult::InUse:
+      backend().writeOut("tovinstl: " + std::string(file) + ": " + gaveUpLine() + "\r\n");
+      return false;
+    case LockResult::Interrupted:
+      backend().writeOut("tovinstl: " + std::string(file) + ": " + locked.why() + "\r\n");
+      return false;
+    default: return true;
+  }
+}
+
+// A change a driver page could not make, said again where the screen no longer hides it.
+void sayDriverPageFailures() {
+  for (const std::string& line : driverPageFailures())
+    backend().writeOut("tovinstl: " + line + "\r\n");
 }
 
 void blankScreenForMessage() {
@@ -51,6 +74,7 @@ void resetRun() {
   resetTexts();
   resetConsole();
   resetDrivers();
+  clearDriverPageFailures();
   // A run that ended early (a test's key script ran out) leaves its files open.
   for (int* handle : {&RESOURCEFH, &DRIVERSFH, &PRINTERSFH, &SCANNERSFH}) {
     if (*handle > 0) CLOSERF(*handle);
@@ -66,7 +90,8 @@ int MAIN() {
   // One installer or tool at a time changes these files: the run holds both locks to its
   // end (TOV.RES's goes with its handle, into every copy that replaces the file).
   FileLock exeLock;
-  if (exeLock.take(EXECUTABLE, LockMode::Exclusive, tellInUse(EXECUTABLE)) == LockResult::InUse)
+  if (Status locked = exeLock.take(EXECUTABLE, LockMode::Exclusive, tellInUse(EXECUTABLE));
+      !refuseLock(EXECUTABLE, locked))
     return 1;
 
   // Closed on every way out, including a test whose key script runs out mid-run.
@@ -82,9 +107,9 @@ int MAIN() {
     case BlockCheck::Valid: break;
   }
 
-  LockResult resLock = LockResult::NoFile;
-  RESOURCEFH = openLockedRF(RESOURCEFILE, LockMode::Exclusive, tellInUse(RESOURCEFILE), resLock);
-  if (resLock == LockResult::InUse) return 1;
+  Result<int> res = openLockedRF(RESOURCEFILE, LockMode::Exclusive, tellInUse(RESOURCEFILE));
+  if (!refuseLock(RESOURCEFILE, res)) return 1;
+  RESOURCEFH = res ? res.value() : 0;
   if (RESOURCEFH > 0) openCatalogs();
 
   for (;;) {
@@ -101,11 +126,13 @@ int MAIN() {
       blankScreenForMessage();
       bool saved = writeBlockBack(exe.release(), THECONFIG);
       say(saved ? IMSG1 : IMSG2);
+      sayDriverPageFailures();
       return saved ? 0 : 1;
     }
     if (k == key::F9) {
       blankScreenForMessage();
       backend().writeOut(slotText(IMSG3) + "\r\n");
+      sayDriverPageFailures();
       return 0;
     }
   }

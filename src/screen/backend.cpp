@@ -1,5 +1,6 @@
 #include "screen/backend.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +25,11 @@ NoBackend fallback;
 Backend* current = &fallback;
 
 }  // namespace
+
+int64_t Backend::clockMillis() const {
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+}
 
 Backend& backend() { return *current; }
 void setBackend(Backend* b) { current = b != nullptr ? b : &fallback; }

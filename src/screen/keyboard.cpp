@@ -7,10 +7,12 @@ namespace tov {
 namespace {
 bool afterEscape = false;
 int textEntries = 0;
+int64_t keyMillis = 0;
 }  // namespace
 
 KEYCODE GETKEY() {
   KEYCODE k = backend().readKey();
+  keyMillis = backend().clockMillis();
   bool digitAfterEscape = afterEscape && !typingText() && functionKeyForDigit(k) != 0;
   afterEscape = k == key::Esc;
   return digitAfterEscape ? functionKeyForDigit(k) : k;
@@ -19,6 +21,8 @@ KEYCODE GETKEY() {
 TextEntry::TextEntry() { ++textEntries; }
 TextEntry::~TextEntry() { --textEntries; }
 bool typingText() { return textEntries > 0; }
+
+int64_t keyTimeMillis() { return keyMillis; }
 
 void resetKeyboard() { afterEscape = false; }
 

@@ -44,6 +44,15 @@ bool jobControlCanResume() {
   return group != getsid(0) && tcgetpgrp(STDIN_FILENO) == group;
 }
 
+// Terminals that may keep F-keys for themselves: VTE's (F10 opens the menu, F1 the help in
+// some) and macOS's Terminal (F9, F10). There the window title names the second key.
+bool functionKeysMayBeTaken() {
+  const char* vte = std::getenv("VTE_VERSION");
+  const char* program = std::getenv("TERM_PROGRAM");
+  return (vte != nullptr && *vte != '\0') ||
+         (program != nullptr && std::string_view(program) == "Apple_Terminal");
+}
+
 bool leavesTooSmallScreen(KEYCODE k) {
   return k == key::F9 || k == key::Esc || k == 'q' || k == 'Q';
 }
@@ -59,6 +68,7 @@ struct TerminalBackend::State {
   KeyDecoder decoder;
   std::deque<KEYCODE> queued;
   std::string pending;   // bytes for the next write
+  std::string prepared;  // the restore bytes the signal handlers have
   bool active = false;   // in full screen
   bool entered = false;  // full screen was entered during the run
   int escapeDelayMs = ESCAPEDELAYMS;
@@ -88,10 +98,7 @@ View currentView(const TerminalBackend::State& s) {
 
 void adoptSize(TerminalBackend::State& s) {
   View v = currentView(s);
-  if (!(v == s.view)) {
-    s.view = v;
-    prepareRestore(s.writer->restore(v));
-  }
+  s.view = v;
   s.writer->forget();
 }
 
@@ -104,10 +111,13 @@ void enterFullScreen(TerminalBackend::State& s) {
   if (!s.entered && !s.chosen.note.empty()) prepareNote(s.chosen.note + "\n");
   s.entered = true;
   enterRawMode();
-  s.pending += s.writer->enter();
+  std::string entering = s.writer->enter();
+  if (entering.find(CURSORSTYLEQUESTION) != std::string::npos) s.decoder.expectCursorStyleReport();
+  s.pending += entering;
   s.view = currentView(s);
   s.writer->forget();
-  prepareRestore(s.writer->restore(s.view));
+  s.prepared = s.writer->restore(s.view);
+  prepareRestore(s.prepared);
   setFullScreen(true);
   s.active = true;
 }
@@ -159,10 +169,23 @@ void leaveFullScreen(TerminalBackend::State& s, const std::string& then = {}) {
 }
 
 void draw(TerminalBackend::State& s) {
-  if (s.view.kind == View::Kind::TooSmall)
+  if (s.view.kind == View::Kind::TooSmall) {
     s.writer->tooSmall(s.view, s.pending);
-  else
+  } else {
+    // A short window's view keeps the focus in sight: the visible cursor (the line editor,
+    // an error message), else the highlight, else where the page last wrote.
+    const CursorState& c = cursor();
+    int focus = c.visible || c.highlightRow == 0 ? c.row : c.highlightRow;
+    s.view = followFocus(s.view, focus);
     s.writer->frame(cellMemory(), cursor(), s.view, s.pending);
+  }
+  // What gives the terminal back follows what the frames changed (the cursor's shape and
+  // colour) and the window's size.
+  std::string restore = s.writer->restore(s.view);
+  if (restore != s.prepared) {
+    s.prepared = restore;
+    prepareRestore(restore);
+  }
   flush(s);
 }
 
@@ -195,6 +218,9 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   State& s = *state_;
   bool utf8 = localeIsUtf8();
   s.decoder.setUtf8(utf8);
+  // xterm says so in its children's environment; its Alt sets the top bit by default.
+  const char* xterm = std::getenv("XTERM_VERSION");
+  s.decoder.setEightBitMeta(xterm != nullptr && *xterm != '\0');
   s.chosen = chooseTerminal(std::getenv("TERM"));
   for (const auto& [sequence, code] : s.chosen.description.keys)
     s.decoder.addSequence(sequence, code);
@@ -202,6 +228,7 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   const char* noColour = std::getenv("NO_COLOR");
   s.writer = std::make_unique<FrameWriter>(s.chosen.description,
                                            noColour == nullptr || *noColour == '\0', utf8);
+  if (functionKeysMayBeTaken()) s.writer->setKeyHint("Esc then 1-9, 0 for F1-F10");
   installTerminalSignals();
 }
 
@@ -242,6 +269,8 @@ KEYCODE TerminalBackend::readKey() {
       if (n <= 0) hangUp(s);  // the terminal went away
       s.decoder.setTyping(typingText());
       s.decoder.feed(std::string_view(bytes, std::size_t(n)), keys);
+      if (s.decoder.reportedCursorStyle() >= 0)
+        s.writer->setUserCursorStyle(s.decoder.reportedCursorStyle());
     }
     // A link that splits keys' sequences gets Esc's delay as long as the grace: no key
     // that arrives split is taken for Esc again.

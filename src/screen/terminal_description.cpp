@@ -59,7 +59,6 @@ constexpr StringCapability STRINGCAPABILITIES[] = {
     {"civis", &TerminalDescription::cursorHidden},
     {"cnorm", &TerminalDescription::cursorNormal},
     {"Ss", &TerminalDescription::cursorStyle},
-    {"Se", &TerminalDescription::cursorStyleReset},
     {"Cs", &TerminalDescription::cursorColour},
     {"Cr", &TerminalDescription::cursorColourReset},
     {"BE", &TerminalDescription::pasteOn},
@@ -175,7 +174,6 @@ TerminalDescription xterm256() {
   d.cursorHidden = "\x1b[?25l";
   d.cursorNormal = "\x1b[?12l\x1b[?25h";
   d.cursorStyle = "\x1b[%p1%d q";
-  d.cursorStyleReset = "\x1b[2 q";
   d.cursorColour = "\x1b]12;%p1%s\a";
   d.cursorColourReset = "\x1b]112\a";
   d.pasteOn = "\x1b[?2004h";

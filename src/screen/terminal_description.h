@@ -29,7 +29,6 @@ struct TerminalDescription {
   // The cursor and the screen.
   std::string cursorHidden, cursorNormal;        // civis, cnorm
   std::string cursorStyle;                       // Ss (DECSCUSR): a style number
-  std::string cursorStyleReset;                  // Se: the terminal's default style
   std::string cursorColour, cursorColourReset;   // Cs (a colour name), Cr
   std::string pasteOn, pasteOff;                 // BE, BD: bracketed paste
   std::string enterFullScreen, leaveFullScreen;  // smcup, rmcup: the alternate screen

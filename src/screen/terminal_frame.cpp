@@ -76,10 +76,18 @@ FrameWriter::FrameWriter(TerminalDescription description, bool colour, bool utf8
 std::string FrameWriter::enter() const {
   // A keypad left in application mode by another program would send its digits as
   // sequences, some of them a VT100's F5 to F10.
-  std::string out = d_.enterFullScreen + d_.keypadNumeric;
+  std::string out = d_.enterFullScreen + d_.keypadNumeric + d_.pasteOn;
   if (!utf8_) out += d_.lineDrawingEnable;
+  // The user's cursor shape, asked for where it can be changed (DECRQSS), and then the
+  // device attributes, which every terminal answers: their answer ends the wait for the
+  // shape's.
+  if (!d_.cursorStyle.empty()) out += CURSORSTYLEQUESTION;
   return out;
 }
+
+void FrameWriter::setUserCursorStyle(int style) { userCursorStyle_ = style; }
+
+void FrameWriter::setKeyHint(std::string hint) { keyHint_ = std::move(hint); }
 
 void FrameWriter::forget() {
   repaint_ = true;
@@ -88,6 +96,7 @@ void FrameWriter::forget() {
   atRow_ = atColumn_ = -1;
   cursorShown_ = Tristate::Unknown;
   cursorStyle_ = -1;
+  cursorColour_.clear();
   title_.clear();
 }
 
@@ -147,38 +156,19 @@ void FrameWriter::moveTo(int row, int column, std::string& out) {
   atColumn_ = column;
 }
 
-// The line editor's cursor must show whatever colour the terminal gives its cursor, and a
-// cursor colour chosen against a light background vanishes on the page's black (urxvt's
-// black cursor did). The small cursor is the terminal's own bar, over the cell put in the
-// terminal's own colours: the ones the cursor's colour was chosen to stand out against.
-// The big one is a block of the installer's own: the cell reversed, the terminal's cursor
-// hidden, since a block in the terminal's colour covers the cell whatever the cell is.
-Look cursorCellLook(const Look& look, CursorShape shape) {
-  if (shape == CursorShape::Big) {
-    if (look.foreground == TERMINALDEFAULT)
-      return Look{look.foreground, look.background, uint8_t(look.styles ^ style::Reverse)};
-    return Look{look.background, look.foreground, 0};
-  }
-  return Look{};
-}
-
-Look FrameWriter::cellLook(const CellMemory& cells, const CursorState& cursor, int row,
-                           int column) const {
-  Look look = table_[cells[cellOffset(column, row) + 1]];
-  if (cursor.visible && cursor.row == row && cursor.column == column)
-    look = cursorCellLook(look, cursor.shape);
-  return look;
+Look FrameWriter::cellLook(const CellMemory& cells, int row, int column) const {
+  return table_[cells[cellOffset(column, row) + 1]];
 }
 
 // Bytes to step over the unchanged cells from `fromColumn` up to `toColumn` by writing them
 // again, or -1 where that cannot be done in the present look and character set.
-int FrameWriter::gapCost(const CellMemory& cells, const CursorState& cursor, const View& view,
-                         int row, int fromColumn, int toColumn, const Look& state) const {
+int FrameWriter::gapCost(const CellMemory& cells, const View& view, int row, int fromColumn,
+                         int toColumn, const Look& state) const {
   if (fromColumn < 1 || !view.shows(row)) return -1;
   int cost = 0;
   for (int column = fromColumn; column < toColumn; ++column) {
     uint8_t ch = cells[cellOffset(column, row)];
-    Painted p = painted(ch, cellLook(cells, cursor, row, column));
+    Painted p = painted(ch, cellLook(cells, row, column));
     const Glyph& g = glyphs_[ch];
     bool charsetFits = utf8_ || d_.lineDrawingOn.empty() || p.glyph == ' ' ||
                        lineDrawing_ == (g.lineDrawing ? Tristate::Yes : Tristate::No);
@@ -191,8 +181,8 @@ int FrameWriter::gapCost(const CellMemory& cells, const CursorState& cursor, con
 // Whether the rest of the row, from `column`, is best cleared with one erase: all of it
 // blanks of one look, enough of them changed, and nothing beyond the screen's right edge
 // that the erase would spoil.
-bool FrameWriter::erasesRest(const CellMemory& cells, const CursorState& cursor, const View& view,
-                             int row, int column, const Look& look) const {
+bool FrameWriter::erasesRest(const CellMemory& cells, const View& view, int row, int column,
+                             const Look& look) const {
   if (d_.clearToEnd.empty() || (look.styles & (style::Reverse | style::Underline)) != 0)
     return false;
   Painted blank = painted(' ', look);
@@ -201,7 +191,7 @@ bool FrameWriter::erasesRest(const CellMemory& cells, const CursorState& cursor,
   if (!rightEdge && !(blank == painted(' ', table_[ATTRPLAIN]))) return false;
   int changed = 0;
   for (int c = column; c <= SCREENCOLUMNS; ++c) {
-    Painted p = painted(cells[cellOffset(c, row)], cellLook(cells, cursor, row, c));
+    Painted p = painted(cells[cellOffset(c, row)], cellLook(cells, row, c));
     if (!(p == blank)) return false;
     if (!(shown_[cellIndex(row, c)] == p)) ++changed;
   }
@@ -236,7 +226,7 @@ void FrameWriter::repaint(const View& view, std::string& out) {
   shown_.fill(erasedInLook ? painted(' ', surround) : Painted{});
   if (erasedInLook) return;
   // Without background erase, the window's margins get spaces of their own.
-  int shownRows = SCREENROWS - view.firstRow + 1;
+  int shownRows = view.shownRows();
   for (int row = 0; row < view.rows; ++row) {
     bool screenRow = row >= view.top && row < view.top + shownRows;
     std::pair<int, int> spans[2] = {{0, screenRow ? view.left : view.columns},
@@ -268,33 +258,59 @@ void FrameWriter::drawTitle(const CellMemory& cells, std::string& out) {
     blanks = 0;
     title += textGlyph(ch, utf8_);
   }
+  if (!keyHint_.empty()) title += " (" + keyHint_ + ")";
   if (title == title_) return;
   out += d_.titleStart + title + d_.titleEnd;
   title_ = title;
 }
 
-void FrameWriter::drawCursor(const CursorState& cursor, const View& view, std::string& out) {
+// A dark cursor vanishes on the page's black and a light one on its grey: the cursor takes
+// the colour that stands out against the background of the cell it is on.
+const char* FrameWriter::cursorColourOn(const Look& cell) const {
+  int16_t background = (cell.styles & style::Reverse) ? cell.foreground : cell.background;
+  if (background == TERMINALDEFAULT) return nullptr;  // the user's cursor suits the default
+  static constexpr bool LIGHT[8] = {false, true, true, true, false, false, true, true};
+  bool light = background >= 8 || LIGHT[background & 7];
+  return light ? "#000000" : "#ffffff";
+}
+
+void FrameWriter::drawCursor(const CellMemory& cells, const CursorState& cursor, const View& view,
+                             std::string& out) {
   bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= SCREENROWS &&
                  cursor.column >= 1 && cursor.column <= SCREENCOLUMNS && view.shows(cursor.row);
-  // The big cursor is a block of the cell itself (see cursorCellLook).
-  bool ownBlock = visible && cursor.shape == CursorShape::Big;
-  if ((!visible || ownBlock) && !d_.cursorHidden.empty()) {
-    if (cursorShown_ != Tristate::No) out += d_.cursorHidden;
-    cursorShown_ = Tristate::No;
-    return;
-  }
   if (!visible) {
-    // A cursor that cannot be hidden waits at the end of the status line, out of the way.
-    moveTo(view.terminalRow(SCREENROWS), view.terminalColumn(SCREENCOLUMNS), out);
+    // A hidden cursor rests on the highlight, where screen readers and braille displays
+    // look for it. One that cannot be hidden stands there too, or else waits at the end of
+    // the status line, out of the way.
+    bool onHighlight = cursor.highlightRow >= 1 && cursor.highlightRow <= SCREENROWS &&
+                       cursor.highlightColumn >= 1 && cursor.highlightColumn <= SCREENCOLUMNS &&
+                       view.shows(cursor.highlightRow);
+    if (!d_.cursorHidden.empty() && cursorShown_ != Tristate::No) out += d_.cursorHidden;
+    if (!d_.cursorHidden.empty()) cursorShown_ = Tristate::No;
+    if (onHighlight)
+      moveTo(view.terminalRow(cursor.highlightRow), view.terminalColumn(cursor.highlightColumn),
+             out);
+    else if (d_.cursorHidden.empty())
+      moveTo(view.terminalRow(SCREENROWS), view.terminalColumn(SCREENCOLUMNS), out);
     return;
   }
   moveTo(view.terminalRow(cursor.row), view.terminalColumn(cursor.column), out);
-  if (ownBlock) return;  // a cursor that cannot be hidden stays on the block
   if (cursorShown_ != Tristate::Yes) out += d_.cursorNormal;
   cursorShown_ = Tristate::Yes;
-  // A steady bar: an underline would hide in the field's underscores.
-  if (!d_.cursorStyle.empty() && cursorStyle_ != 6) out += d_.cursorStyleOf(6);
-  cursorStyle_ = 6;
+  // Steady shapes, as the console's: a bar for overwrite (an underline would hide in the
+  // field's underscores), a block for insert.
+  int style = cursor.shape == CursorShape::Big ? 2 : 6;
+  if (!d_.cursorStyle.empty() && cursorStyle_ != style) {
+    out += d_.cursorStyleOf(style);
+    styleChanged_ = true;
+  }
+  cursorStyle_ = style;
+  const char* colour =
+      colour_ ? cursorColourOn(cellLook(cells, cursor.row, cursor.column)) : nullptr;
+  if (colour != nullptr && !d_.cursorColour.empty() && cursorColour_ != colour) {
+    out += d_.cursorColourOf(colour);
+    cursorColour_ = colour;
+  }
 }
 
 void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, const View& view,
@@ -303,16 +319,21 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
     message_.clear();
     repaint_ = true;
   }
-  if (repaint_) {
+  // A view scrolled to another part of the screen is drawn anew.
+  if (repaint_ || !(view == drawnView_)) {
     repaint(view, out);
     repaint_ = false;
+    drawnView_ = view;
   }
-  if (view.kind == View::Kind::WithoutTitleRow) drawTitle(cells, out);
+  // The window title carries row 1 where the view leaves it out, and the second key for the
+  // F-keys where the terminal may keep them: both without touching a cell of the page.
+  if (view.kind == View::Kind::WithoutTitleRow || !keyHint_.empty()) drawTitle(cells, out);
   for (int row = view.firstRow; row <= SCREENROWS; ++row) {
+    if (!view.shows(row)) continue;
     int terminalRow = view.terminalRow(row);
     for (int column = 1; column <= SCREENCOLUMNS; ++column) {
       uint8_t ch = cells[cellOffset(column, row)];
-      Look look = cellLook(cells, cursor, row, column);
+      Look look = cellLook(cells, row, column);
       Painted p = painted(ch, look);
       if (shown_[cellIndex(row, column)] == p) continue;
       int terminalColumn = view.terminalColumn(column);
@@ -321,22 +342,21 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
         // the present look or in the one the next cell needs anyway.
         int from = column - (terminalColumn - atColumn_);
         int limit = int(movement(terminalRow, terminalColumn).size());
-        int cost =
-            looks_.known() ? gapCost(cells, cursor, view, row, from, column, looks_.current()) : -1;
+        int cost = looks_.known() ? gapCost(cells, view, row, from, column, looks_.current()) : -1;
         // (A change of look by the capabilities one by one may reset the character set.)
         if (looks_.combined() && (cost < 0 || cost > limit)) {
-          cost = gapCost(cells, cursor, view, row, from, column, look);
+          cost = gapCost(cells, view, row, from, column, look);
           if (cost >= 0 && cost <= limit) setLook(look, out);
         }
         if (cost >= 0 && cost <= limit)
           for (int c = from; c < column; ++c) {
             uint8_t gap = cells[cellOffset(c, row)];
-            bool blank = painted(gap, cellLook(cells, cursor, row, c)).glyph == ' ';
+            bool blank = painted(gap, cellLook(cells, row, c)).glyph == ' ';
             out += blank ? glyphs_[' '].bytes : glyphs_[gap].bytes;
             ++atColumn_;
           }
       }
-      if (erasesRest(cells, cursor, view, row, column, look)) {
+      if (erasesRest(cells, view, row, column, look)) {
         moveTo(terminalRow, terminalColumn, out);
         if (!looks_.known() || !fits(looks_.current(), p)) setLook(look, out);
         out += d_.clearToEnd;
@@ -347,7 +367,7 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
       writeCell(ch, look, p, view, row, column, out);
     }
   }
-  drawCursor(cursor, view, out);
+  drawCursor(cells, cursor, view, out);
 }
 
 void FrameWriter::tooSmall(const View& view, std::string& out) {
@@ -373,14 +393,18 @@ void FrameWriter::tooSmall(const View& view, std::string& out) {
 std::string FrameWriter::restore(const View& view) const {
   std::string out = d_.resetLook;
   if (!utf8_) out += d_.lineDrawingOff;
-  if (!d_.cursorStyle.empty()) out += d_.cursorStyleOf(0);  // the user's own shape
+  if (!cursorColour_.empty()) out += d_.cursorColourReset;
+  // The user's own cursor shape: as the terminal reported it; else, where the installer
+  // changed it, style 0, the user's default in most terminals (a description's Se is often
+  // a fixed block); else it is left alone.
+  if (styleChanged_) out += d_.cursorStyleOf(userCursorStyle_ >= 0 ? userCursorStyle_ : 0);
   out += d_.cursorNormal;
-  if (!d_.enterFullScreen.empty()) {
-    out += d_.leaveFullScreen;
-  } else {
-    out += d_.clearScreen;
-    out += d_.moveTo(view.rows > 0 ? view.rows - 1 : 0, 0);
-  }
+  out += d_.pasteOff;
+  // The page is cleared even where there is an alternate screen to leave: GNU screen takes
+  // the control but, by default, keeps one screen only.
+  out += d_.clearScreen;
+  out += d_.moveTo(view.rows > 0 ? view.rows - 1 : 0, 0);
+  out += d_.leaveFullScreen;
   return out;
 }
 

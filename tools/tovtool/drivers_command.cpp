@@ -181,7 +181,16 @@ int driversInstall(const Invocation& call, Io& io) {
                   cp437ForDisplay(text.substr(text.find_first_not_of(' '))) +
                       (why.empty() ? "" : ": " + why) + "; nothing changed");
   }
-  if (kind->setsDisplayType && chosen != 0 && !saveBlock(exe, block, io)) return REFUSED;
+  io.changed.push_back(open.resName());
+  if (!kind->setsDisplayType || chosen == 0) return DONE;
+  // Cut between its two files, the line says where each stands.
+  if (Status written = writeBlock(exe, block); !written)
+    return refuse(io, exe,
+                  written.why() + "; " + nameOf(open.resName()) +
+                      " already holds the new display driver " + shown(typed) +
+                      ", and the same command sets the display type once " + exe +
+                      " can be written");
+  io.changed.push_back(exe);
   return DONE;
 }
 

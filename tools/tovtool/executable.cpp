@@ -10,17 +10,14 @@ namespace tov::tool {
 namespace {
 
 // The block's bytes as they stand in the file; a file too short for it gives zeros, which
-// the check then turns away. A file (or standard input) that is only read is read whole,
-// as every input of the tool is; one to be changed must first open as the installer
-// opens it.
+// the check then turns away. Only the block is read, whatever the file's size; one to be
+// changed must first open as the installer opens it.
 bool readBlockOf(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& io) {
   block.fill(0);
   if (!forUpdate) {
     std::string bytes;
-    if (!readInput(io, name, bytes)) return false;
-    if (bytes.size() > std::size_t(BLOCKOFFSET))
-      std::copy_n(bytes.begin() + BLOCKOFFSET,
-                  std::min(BLOCKSIZE, bytes.size() - std::size_t(BLOCKOFFSET)), block.begin());
+    if (!readSpan(io, name, BLOCKOFFSET, BLOCKSIZE, bytes)) return false;
+    std::copy(bytes.begin(), bytes.end(), block.begin());
     return true;
   }
   if (!canChangeInPlace(name, io)) return false;
@@ -50,15 +47,18 @@ bool loadBlock(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& 
   return false;
 }
 
-bool saveBlock(const std::string& name, const CONFIGBLOCK& block, Io& io) {
+Status writeBlock(const std::string& name, const CONFIGBLOCK& block) {
   std::FILE* exe = openForUpdate(name.c_str());
-  if (exe == nullptr) {
-    refuse(io, name, "cannot be opened for update");
-    return false;
-  }
-  bool ok = writeBlockBack(exe, block);
-  if (!ok) refuse(io, name, "update error: the file may be corrupted");
-  return ok;
+  if (exe == nullptr) return failure("cannot be opened for update");
+  if (!writeBlockBack(exe, block)) return failure("update error: the file may be corrupted");
+  return {};
+}
+
+bool saveBlock(const std::string& name, const CONFIGBLOCK& block, Io& io) {
+  Status written = writeBlock(name, block);
+  if (!written) return refuse(io, name, written.why()), false;
+  io.changed.push_back(name);
+  return true;
 }
 
 }  // namespace tov::tool

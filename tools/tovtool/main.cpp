@@ -9,6 +9,7 @@
 #include <streambuf>
 
 #include "cli.h"
+#include "core/descriptor.h"
 
 namespace {
 
@@ -39,15 +40,7 @@ class DescriptorOutput : public std::streambuf {
 
  private:
   bool drain() {
-    const char* from = pbase();
-    while (error_ == 0 && from < pptr()) {
-      ssize_t put = ::write(fd_, from, std::size_t(pptr() - from));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0)
-        error_ = errno;
-      else
-        from += put;
-    }
+    if (error_ == 0 && !tov::writeAll(fd_, pbase(), std::size_t(pptr() - pbase()))) error_ = errno;
     setp(buffer_, buffer_ + sizeof buffer_);
     return error_ == 0;
   }
@@ -68,6 +61,14 @@ int main(int argc, char** argv) {
   int status = tov::tool::run(args, io);
   out.flush();
   if (output.finish()) return status;
+  if (!io.changed.empty()) {
+    // The work is done: a lost report must not pass for a refusal, nor end quietly.
+    std::string files;
+    for (const std::string& f : io.changed) files += (files.empty() ? "" : ", ") + f;
+    std::cerr << "tovtool: standard output: " << std::strerror(output.error()) << "; " << files
+              << " changed all the same\n";
+    return tov::tool::CHANGEDOUTPUTLOST;
+  }
   if (output.error() == EPIPE) {
     // The reader has gone: end as quietly as a filter killed by SIGPIPE would, whatever
     // this process inherited for the signal.

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,9 @@ Pty::Pty(const std::filesystem::path& dir, const std::string& term, int rows, in
   child_ = fork();
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
+    // A crash the tests cause on purpose leaves no core file behind.
+    const struct rlimit noCore {};
+    setrlimit(RLIMIT_CORE, &noCore);
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     dup2(slave, 0);

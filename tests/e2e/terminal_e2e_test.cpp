@@ -281,6 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ctrl_c", "xterm-256color", EDITING, BAR, "\x03", 0, -SIGINT, "", XTERMBACK},
         ExitCase{"sigterm", "xterm-256color", EDITING, BAR, "", SIGTERM, -SIGTERM, "", XTERMBACK},
         ExitCase{"sigpipe", "xterm-256color", EDITING, BAR, "", SIGPIPE, -SIGPIPE, "", XTERMBACK},
+        // A crash: the terminal is given back, then the signal takes its default course.
+        ExitCase{"crash", "xterm-256color", EDITING, BAR, "", SIGSEGV, -SIGSEGV, "", XTERMBACK},
         ExitCase{"screen_save", "screen", "", MENU, "\x1b[21~", 0, 0, "TOV.EXE updated.",
                  SCREENBACK},
         ExitCase{"vt100_abort", "vt100", "", MENU, "\x1bOw", 0, 0, "Aborted", VT100BACK},

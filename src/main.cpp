@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
     std::fputs(HELP, stderr);
     return 2;
   }
-  std::setlocale(LC_ALL, "");
+  // The locale's characters only: numbers keep their point and messages their words
+  // whatever LC_NUMERIC or LC_MESSAGES say.
+  std::setlocale(LC_CTYPE, "");
   if (!tov::terminalAvailable()) {
     std::fputs("tovinstl: needs a terminal on standard input and output\n", stderr);
     return 1;

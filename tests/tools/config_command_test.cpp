@@ -271,6 +271,50 @@ TEST(ConfigCommand, EverySettingAndItsValuesAreInTheHelpAndTheManualPage) {
   }
 }
 
+struct GammaCase {
+  const char* typed;
+  int status;
+  uint16_t word;      // DISPLAYGAMMA afterwards (the demo's 105 where refused)
+  const char* shown;  // what `config show` prints then
+  const char* says;   // a part of the refusal
+};
+
+// A decimal comma in the user's locale changes nothing: a gamma is read exactly as `config
+// show` writes it, with a point, and anything else is refused like any malformed number.
+TEST(ConfigCommand, GammaIsReadAndWrittenTheSameInEveryLocale) {
+  const GammaCase cases[] = {
+      {"1.2", 0, 120, "1.20", ""},
+      {"0.2", 0, 20, "0.20", ""},
+      {"2", 0, 200, "2.00", ""},
+      {"1.50", 0, 150, "1.50", ""},
+      {"1.230", 1, 105, "1.05", "at most two decimals"},
+      {"1,2", 1, 105, "1.05", "takes a number from 0.20 to 2.00"},
+      {"1e0", 1, 105, "1.05", "takes a number"},
+      {"+1.2", 1, 105, "1.05", "takes a number"},
+      {" 1.2", 1, 105, "1.05", "takes a number"},
+      {"1.2 ", 1, 105, "1.05", "takes a number"},
+      {".", 1, 105, "1.05", "takes a number"},
+      {"2.01", 1, 105, "1.05", "takes a number from 0.20 to 2.00"},
+  };
+  for (const char* locale : {"C", COMMALOCALE}) {
+    AllLocale inLocale(locale);
+    for (const GammaCase& c : cases) {
+      SCOPED_TRACE(std::string(locale) + ": '" + c.typed + "'");
+      Installation inst;
+      ToolResult r =
+          tovtool(inst.dir.path(), {"config", "set", std::string("display-gamma=") + c.typed});
+      EXPECT_EQ(r.status, c.status) << r.err;
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+      EXPECT_EQ(getLe16(&inst.savedBlock()[cfg::DISPLAYGAMMA]), c.word);
+      EXPECT_EQ(tovtool(inst.dir.path(), {"config", "show", "display-gamma"}).out,
+                std::string("display-gamma=") + c.shown + "\n");
+      ToolResult json = tovtool(inst.dir.path(), {"config", "show", "display-gamma", "--json"});
+      EXPECT_NE(json.out.find(std::string("\"value\": ") + c.shown + ","), std::string::npos)
+          << json.out;
+    }
+  }
+}
+
 TEST(ConfigCommand, AWordFlagThatThePageCannotTurnOffIsRefused) {
   Installation inst;
   CONFIGBLOCK b = fixtures::demoBlock();

@@ -12,15 +12,10 @@
 #include "streams.h"
 #include "suggest.h"
 #include "unicode.h"
+#include "words.h"
 
 namespace tov::tool {
 namespace {
-
-std::string trim(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 std::string noSuchSetting(const std::string& name) {
   return "no setting named " + shown(name) + didYouMean(name, settingNames());

@@ -60,7 +60,9 @@ class DescriptorOutput : public std::streambuf {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  // The locale's characters only: numbers keep their point and messages their words
+  // whatever LC_NUMERIC or LC_MESSAGES say.
+  std::setlocale(LC_CTYPE, "");
   std::vector<std::string> args(argv + 1, argv + argc);
   DescriptorOutput output(STDOUT_FILENO);
   std::ostream out(&output);

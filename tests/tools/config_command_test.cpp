@@ -193,6 +193,13 @@ std::vector<RoundTrip> roundTrips() {
   CONFIGBLOCK glyphs = fixtures::demoBlock();
   std::memcpy(&glyphs[cfg::APPPATH], "C:\\\x01\x1b\x82\\", 8);
   cases.push_back({"application-path", "path_with_glyphs", glyphs, true});
+  // CR, LF and tab are glyphs too: one line per setting, and the same bytes back.
+  CONFIGBLOCK lineEnds = fixtures::demoBlock();
+  std::memcpy(&lineEnds[cfg::APPPATH], "C:\\\r\n\tX\\", 9);
+  cases.push_back({"application-path", "path_with_line_ends", lineEnds, true});
+  CONFIGBLOCK mapLineEnds = fixtures::demoBlock();
+  std::memcpy(&mapLineEnds[cfg::DRIVEMAP], "C\nD\rE\t", 7);
+  cases.push_back({"drive-map", "drive_map_with_line_ends", mapLineEnds, false});
   for (auto& c : cases) std::replace(c.label.begin(), c.label.end(), '-', '_');
   return cases;
 }

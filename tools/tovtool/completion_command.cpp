@@ -17,9 +17,9 @@
 #include "drivers/kinds.h"
 #include "resfile/resfile.h"
 #include "run/run.h"
-#include "screen/cp437.h"
 #include "settings.h"
 #include "streams.h"
+#include "unicode.h"
 
 namespace tov::tool {
 namespace {
@@ -122,9 +122,7 @@ std::vector<std::string> driverNames(const DriverKind& kind, const std::string& 
   openCatalog(k);
   std::vector<std::string> names;
   for (const CATALOGENTRY& e : catalogList(k)) {
-    std::string shownName = cp437ForDisplay(e.name);
-    // One candidate a line: a name that would break a line is not offered.
-    if (shownName.find_first_of("\r\n") == std::string::npos) names.push_back(shownName);
+    names.push_back(cp437Line(e.name));
   }
   resetRun();
   return names;

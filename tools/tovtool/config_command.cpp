@@ -7,7 +7,6 @@
 #include "commands.h"
 #include "executable.h"
 #include "pages/fieldvalues.h"
-#include "screen/cp437.h"
 #include "settings.h"
 #include "streams.h"
 #include "suggest.h"
@@ -40,7 +39,7 @@ int configShow(const Invocation& call, Io& io) {
   if (!loadBlock(file, false, block, io)) return REFUSED;
   if (!call.json()) {
     for (const Setting* s : chosen)
-      io.out << s->field->name << "=" << cp437ForDisplay(settingValue(*s->field, block)) << "\n";
+      io.out << s->field->name << "=" << cp437Line(settingValue(*s->field, block)) << "\n";
     return DONE;
   }
   io.out << "{\"file\": " << jsonString(nameOf(file)) << ", \"settings\": [";

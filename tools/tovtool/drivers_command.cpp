@@ -15,7 +15,6 @@
 #include "resfile/resfile.h"
 #include "resources.h"
 #include "run/run.h"
-#include "screen/cp437.h"
 #include "streams.h"
 #include "suggest.h"
 #include "unicode.h"
@@ -92,7 +91,7 @@ std::vector<std::string> namesIn(std::span<const CATALOGENTRY> entries) {
 std::string noSuchDriver(const std::string& typed, const std::string& wanted,
                          std::span<const CATALOGENTRY> entries) {
   std::vector<std::string> close = nearest(wanted, namesIn(entries));
-  for (std::string& name : close) name = cp437ForDisplay(name);
+  for (std::string& name : close) name = cp437Line(name);
   return "no driver named " + shown(typed) + suggestion(close);
 }
 
@@ -124,7 +123,7 @@ int driversList(const Invocation& call, Io& io) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     std::string name = entries[i].name;
     if (i > 0 && name.size() < 32) name.resize(32, ' ');
-    io.out << (i == installed ? "* " : "  ") << cp437ForDisplay(name);
+    io.out << (i == installed ? "* " : "  ") << cp437Line(name);
     if (i > 0) io.out << " number " << entries[i].number;
     io.out << "\n";
   }
@@ -164,7 +163,7 @@ int driversInstall(const Invocation& call, Io& io) {
   if (message) {
     std::string text = slotText(*message);
     return refuse(io, nameOf(open.resName()),
-                  cp437ForDisplay(text.substr(text.find_first_not_of(' '))) +
+                  cp437Line(text.substr(text.find_first_not_of(' '))) +
                       (why.empty() ? "" : ": " + why) + "; nothing changed");
   }
   if (kind->setsDisplayType && chosen != 0 && !saveBlock(exe, THECONFIG, io)) return REFUSED;

@@ -10,7 +10,6 @@
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
 #include "resources.h"
-#include "screen/cp437.h"
 #include "streams.h"
 #include "unicode.h"
 
@@ -44,13 +43,13 @@ std::string rightAligned(const std::string& text, std::size_t width) {
 // A text row of the listing; the type and the name are code page 437, padded before they
 // are converted so that the columns hold in any locale.
 std::string listingRow(const Listed& it) {
-  std::string row = rightAligned(std::to_string(it.index), 5) + " " + cp437ForDisplay(it.type) +
-                    " " + rightAligned(std::to_string(it.number), 10) + " " +
+  std::string row = rightAligned(std::to_string(it.index), 5) + " " + cp437Line(it.type) + " " +
+                    rightAligned(std::to_string(it.number), 10) + " " +
                     rightAligned(std::to_string(it.size), 6) + " " +
                     rightAligned(std::to_string(it.offset), 7);
   if (!it.driver.kind.empty())
     row += "  " + it.driver.kind + ": " +
-           (it.driver.valid ? cp437ForDisplay(it.driver.name) : "(" + it.driver.fault + ")");
+           (it.driver.valid ? cp437Line(it.driver.name) : "(" + it.driver.fault + ")");
   return row;
 }
 
@@ -108,7 +107,7 @@ int withResource(const Invocation& call, LockMode mode, Io& io, Act act) {
     return refuse(io, nameOf(file), "cannot be read to its last resource");
   if (found == Found::No)
     return refuse(io, nameOf(file),
-                  "no " + cp437ForDisplay(type) + " resource numbered " + shown(call.operands[2]));
+                  "no " + cp437Line(type) + " resource numbered " + shown(call.operands[2]));
   return act(rf.handle(), entry);
 }
 
@@ -196,7 +195,7 @@ int resCheck(const Invocation& call, Io& io) {
     io.out << (faults.empty() ? "" : "\n") << "]}\n";
   } else {
     for (const Fault& f : faults)
-      io.out << shown(nameOf(file)) << ": offset " << f.offset << ": " << cp437ForDisplay(f.message)
+      io.out << shown(nameOf(file)) << ": offset " << f.offset << ": " << cp437Line(f.message)
              << "\n";
     if (faults.empty()) io.out << shown(nameOf(file)) << ": " << count << " resources, no faults\n";
   }

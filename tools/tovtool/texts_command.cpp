@@ -247,7 +247,7 @@ int textsImport(const Invocation& call, Io& io) {
   int walked = GETALLRF(rf.handle(), [&](RFENTRY* e, int h, uint16_t index) {
     end = DTELL(h) + e->size;
     std::string type(e->type, 4);
-    std::string name = "resource " + std::to_string(index) + " (" + cp437ForDisplay(type) + " " +
+    std::string name = "resource " + std::to_string(index) + " (" + cp437Line(type) + " " +
                        std::to_string(e->number) + ")";
     int n = e->number < uint32_t(TEXTCOUNT) ? int(e->number) : -1;
     if (type != "TEXT" || !isText(n)) {

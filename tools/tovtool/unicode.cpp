@@ -144,6 +144,19 @@ std::string jsonString(std::string_view utf8) {
 
 std::string jsonCp437(std::string_view cp437) { return jsonString(cp437Glyphs(cp437)); }
 
+std::string cp437Line(std::string_view cp437) {
+  std::string s;
+  s.reserve(cp437.size());
+  for (char c : cp437) {
+    auto code = uint8_t(c);
+    if (code >= 0x20 && code < 0x7F)
+      s += c;
+    else
+      s += cp437GlyphForDisplay(code);
+  }
+  return s;
+}
+
 std::string shown(std::string_view word) {
   // A terminal in an 8-bit character set takes 0x80 to 0x9F as controls themselves.
   bool eightBit = !localeIsUtf8();

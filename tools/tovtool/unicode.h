@@ -34,6 +34,12 @@ std::string jsonString(std::string_view utf8);
 // Code page 437 text as a JSON string of its glyphs.
 std::string jsonCp437(std::string_view cp437);
 
+// Code page 437 text from a file, for one line of text output: every code that is not
+// printable ASCII as the locale shows its glyph (cp437GlyphForDisplay), CR, LF and tab
+// included, so that a name or a path never breaks or overwrites a line. In a UTF-8 locale
+// what is shown reads back as the same bytes.
+std::string cp437Line(std::string_view cp437);
+
 // A word the user gave (a file name, an unknown option), fit to be quoted in a message:
 // control bytes, the C1 controls of UTF-8 and, outside a UTF-8 locale, the bytes 0x80 to
 // 0x9F are written as \xHH.

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "core/config.h"
 #include "core/filefaults.h"
@@ -42,6 +45,20 @@ InUseNotice tellInUse(const char* file) {
       [file](const std::string& holder) { backend().writeOut(inUseLine(file, holder) + "\r\n"); };
 }
 
+std::string EXECUTABLEFAULT;
+
+// Why `name` did not open for update, errno (set by the failed open) where the file
+// itself does not say.
+std::string faultOf(const char* name, int error) {
+  switch (updatable(name)) {
+    case Updatable::Missing: return "no such file";
+    case Updatable::NotRegular: return "not a regular file";
+    case Updatable::ReadOnly: return "read-only file";
+    case Updatable::Yes: break;
+  }
+  return std::strerror(error);
+}
+
 void blankScreenForMessage() {
   setAttribute(ATTRPLAIN);
   clearScreen();
@@ -49,6 +66,8 @@ void blankScreenForMessage() {
 }
 
 }  // namespace
+
+const std::string& executableFault() { return EXECUTABLEFAULT; }
 
 std::FILE* openForUpdate(const char* name) {
   if (updatable(name) != Updatable::Yes) return nullptr;
@@ -79,6 +98,7 @@ void resetRun() {
     *handle = -1;
   }
   RESOURCEPATH = RESOURCEFILE;
+  EXECUTABLEFAULT.clear();
 }
 
 int MAIN() {
@@ -94,6 +114,7 @@ int MAIN() {
   // Closed on every way out, including a test whose key script runs out mid-run.
   std::unique_ptr<std::FILE, CloseStream> exe(openForUpdate(EXECUTABLE));
   if (exe == nullptr) {
+    EXECUTABLEFAULT = faultOf(EXECUTABLE, errno);
     say(IMSG6);
     return 1;
   }

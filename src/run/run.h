@@ -1,6 +1,7 @@
 // The run of the installer from start to exit, and the state it shares with the pages.
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "resfile/openfiles.h"
 
@@ -9,6 +10,10 @@ namespace tov {
 // Runs the installer in the current directory. Returns the exit status: 0 after a save or
 // an abort, 1 after a failed start or a failed save.
 int MAIN();
+
+// Why the last run could not open TOV.EXE ("no such file", "read-only file", errno's
+// words), or empty when it could.
+const std::string& executableFault();
 
 // Opens an existing file for reading and writing, as the run opens TOV.EXE; null for a
 // missing file, something other than a regular file, or a read-only one.

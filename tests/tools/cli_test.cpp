@@ -3,6 +3,9 @@
 // usage errors exit 2 and refusals 1.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "commands.h"
 #include "core/filelock.h"
 #include "demo.h"
 #include "harness.h"
@@ -156,8 +159,64 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 0,
                 "usage: tovtool res extract FILE TYPE NUMBER [-o FILE]",
-                ""}),
+                ""},
+        CliCase{"help_command_names_the_command",
+                {"help", "res", "extract"},
+                "",
+                0,
+                "usage: tovtool res extract FILE TYPE NUMBER [-o FILE]",
+                ""},
+        CliCase{"help_command_of_an_unknown_command",
+                {"help", "cnofig"},
+                "",
+                2,
+                "",
+                "did you mean config?"},
+        CliCase{"version_is_in_the_help", {"--help"}, "", 0, "  --version ", ""},
+        CliCase{"missing_executable_says_where_to_run",
+                {"config", "show"},
+                "",
+                1,
+                "",
+                "tovtool: TOV.EXE: no such file\ntovtool: run it in the directory that holds "
+                "TOV.EXE, name that directory with -C DIR, or make a demo installation with "
+                "'tovtool demo DIR'\n"},
+        CliCase{"missing_resources_say_where_to_run",
+                {"drivers", "list", "printer"},
+                "",
+                1,
+                "",
+                "tovtool: TOV.RES: no such file\ntovtool: run it in the directory"},
+        CliCase{"demo_where_no_directory_can_be",
+                {"demo", "/proc/x"},
+                "",
+                1,
+                "",
+                "tovtool: /proc/x: cannot be made: No such file or directory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every help fits 80 columns, and "help WORDS" says what "WORDS --help" says.
+TEST(Help, FitsEightyColumnsAndHelpCommandSaysTheSame) {
+  TempDir dir;
+  std::vector<std::vector<std::string>> asked = {{}};
+  for (const tool::CommandDef& c : tool::commands()) {
+    asked.push_back({std::string(c.group)});
+    if (!c.verb.empty()) asked.push_back({std::string(c.group), std::string(c.verb)});
+  }
+  for (const auto& words : asked) {
+    std::vector<std::string> flag = words, command = {"help"};
+    flag.emplace_back("--help");
+    command.insert(command.end(), words.begin(), words.end());
+    ToolResult byFlag = tovtool(dir.path(), flag);
+    ToolResult byCommand = tovtool(dir.path(), command);
+    std::string said = words.empty() ? "tovtool" : words.front() + " " + words.back();
+    EXPECT_EQ(byFlag.status, 0) << said;
+    EXPECT_EQ(byCommand.out, byFlag.out) << said;
+    std::istringstream lines(byFlag.out);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_LE(line.size(), 80u) << said << ": " << line;
+  }
+}
 
 TEST(Conventions, ChangesGoWhereTheOptionsSay) {
   TempDir dir;

@@ -258,6 +258,8 @@ TEST(ConfigCommand, EverySettingAndItsValuesAreInTheHelpAndTheManualPage) {
   TempDir dir;
   ToolResult help = tovtool(dir.path(), {"config", "set", "--help"});
   ASSERT_EQ(help.status, 0);
+  // Long value lists are wrapped onto indented lines: read them as one line each.
+  help.out = std::regex_replace(help.out, std::regex("\n {28}"), " ");
   std::ifstream manual(MANUAL_PAGE);
   std::string page((std::istreambuf_iterator<char>(manual)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(page.empty());

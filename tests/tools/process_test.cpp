@@ -195,12 +195,54 @@ TEST(Installer, RefusesArgumentsWithItsUsage) {
   std::string installer = std::string("'") + TOVINSTL_PATH + "'";
   Outcome unknown = shell(dir.path(), installer + " --frob");
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(
-      unknown.err.rfind("tovinstl: unknown argument '--frob'; it takes none\nUsage: tovinstl", 0),
-      0u)
+  EXPECT_EQ(unknown.err.rfind("tovinstl: unknown argument '--frob'\nUsage: tovinstl", 0), 0u)
       << unknown.err;
-  EXPECT_EQ(shell(dir.path(), installer + " -h").status, 0);
+  Outcome help = shell(dir.path(), installer + " -h");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("-C, --directory DIR"), std::string::npos) << help.out;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
+
+struct StartCase {
+  const char* name;
+  const char* arguments;
+  int status;
+  const char* out;  // a part of what the screen gets
+  const char* err;  // a part of standard error
+};
+
+class InstallerStart : public testing::TestWithParam<StartCase> {};
+
+// On a terminal (script's pseudo-terminal), standard error kept apart. "inst" holds a
+// TOV.EXE without a block, so a start there ends at once with the screen's own line.
+TEST_P(InstallerStart, SaysWhyAndWhatToDo) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "inst");
+  fixtures::writeFile(dir / "inst" / "TOV.EXE", fixtures::Bytes(100, 0));
+  std::string installer = std::string("'") + TOVINSTL_PATH + "' " + GetParam().arguments;
+  Outcome o = shell(dir.path(), "script -qec " + shellQuoted(installer + " 2>err") +
+                                    " /dev/null; status=$?; cat err >&2; exit $status");
+  EXPECT_EQ(o.status, GetParam().status);
+  EXPECT_NE(o.out.find(GetParam().out), std::string::npos) << o.out;
+  EXPECT_NE(o.err.find(GetParam().err), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, InstallerStart,
+    testing::Values(StartCase{"no_executable", "", 1, "Can't find TOV.EXE.",
+                              "tovinstl: TOV.EXE: no such file\ntovinstl: run it in the "
+                              "directory that holds TOV.EXE, name that directory with -C DIR, "
+                              "or make a demo installation with 'tovtool demo DIR'\n"},
+                    StartCase{"directory_given", "-C inst", 1,
+                              "Error locating TOV.EXE configuration block.", ""},
+                    StartCase{"directory_attached", "--directory=inst", 1,
+                              "Error locating TOV.EXE configuration block.", ""},
+                    StartCase{"directory_missing", "-C nowhere", 1, "",
+                              "tovinstl: nowhere: cannot work there: No such file or directory"},
+                    StartCase{"directory_without_its_name", "-C", 2, "",
+                              "tovinstl: option -C needs DIR\nUsage: tovinstl"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tov::test

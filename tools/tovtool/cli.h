@@ -38,7 +38,11 @@ struct Invocation {
   bool json() const { return has("--json"); }
 };
 
-// One line on stderr: "tovtool: FILE: message". Returns REFUSED.
+// The reason given for a file that is not there.
+constexpr const char* NOSUCHFILE = "no such file";
+
+// One line on stderr: "tovtool: FILE: message", and for a missing file of the installation
+// a second that says where to run. Returns REFUSED.
 int refuse(Io& io, const std::string& file, const std::string& message);
 // A usage error: the message, then the command's synopsis. Returns USAGE.
 int usage(Io& io, const Invocation& call, const std::string& message);

@@ -1,13 +1,23 @@
 #include "executable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "run/run.h"
 #include "streams.h"
 
 namespace tov::tool {
 namespace {
+
+// What the file says against an update, or errno's words for the open that failed (a file
+// of another user, say).
+std::string whyNotForUpdate(const std::string& name, int error) {
+  std::string problem = fileProblem(name);
+  if (!problem.empty()) return problem;
+  return std::string("cannot be opened for update: ") + std::strerror(error);
+}
 
 // The block's bytes as they stand in the file; a file too short for it gives zeros, which
 // the check then turns away. A file (or standard input) that is only read is read whole,
@@ -25,10 +35,7 @@ bool readBlockOf(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io
   }
   if (!canChangeInPlace(name, io)) return false;
   std::FILE* exe = openForUpdate(name.c_str());
-  if (exe == nullptr) {
-    std::string problem = fileProblem(name);
-    return refuse(io, name, problem.empty() ? "cannot be opened for update" : problem), false;
-  }
+  if (exe == nullptr) return refuse(io, name, whyNotForUpdate(name, errno)), false;
   readBlock(exe, block);
   (void)std::fclose(exe);  // only read
   return true;
@@ -52,10 +59,7 @@ bool loadBlock(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& 
 
 bool saveBlock(const std::string& name, const CONFIGBLOCK& block, Io& io) {
   std::FILE* exe = openForUpdate(name.c_str());
-  if (exe == nullptr) {
-    refuse(io, name, "cannot be opened for update");
-    return false;
-  }
+  if (exe == nullptr) return refuse(io, name, whyNotForUpdate(name, errno)), false;
   CONFIGBLOCK kept = THECONFIG;
   THECONFIG = block;
   bool ok = writeBlockBack(exe);

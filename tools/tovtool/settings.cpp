@@ -335,9 +335,10 @@ std::string assignSetting(const FieldDef& f, const std::string& value, CONFIGBLO
 std::string settingsHelp() {
   std::string s = "Settings and their values:\n";
   for (const Setting& setting : settings()) {
-    std::string name = setting.field->name;
-    name.resize(std::max<std::size_t>(name.size() + 2, 26), ' ');
-    s += "  " + name + allowedValues(*setting.field) + "\n";
+    std::string name = "  ";
+    name.append(setting.field->name);
+    name.resize(std::max<std::size_t>(name.size() + 2, 28), ' ');
+    s += wrapped(name, allowedValues(*setting.field), 28);
   }
   return s;
 }

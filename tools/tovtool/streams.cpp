@@ -56,7 +56,7 @@ bool canChangeInPlace(const std::string& name, Io& io) {
 
 std::string fileProblem(const std::string& name) {
   switch (updatable(name.c_str())) {
-    case Updatable::Missing: return "no such file";
+    case Updatable::Missing: return NOSUCHFILE;
     case Updatable::NotRegular: return "not a regular file";
     case Updatable::ReadOnly: return "read-only file";
     case Updatable::Yes: return "";
@@ -78,7 +78,7 @@ int openForReading(const std::string& name, std::string& why) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer before it can be turned away.
   int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    why = errno == ENOENT ? "no such file" : std::string("cannot be read: ") + std::strerror(errno);
+    why = errno == ENOENT ? NOSUCHFILE : std::string("cannot be read: ") + std::strerror(errno);
     return -1;
   }
   struct stat info {};

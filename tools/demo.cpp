@@ -31,6 +31,7 @@ constexpr std::array<const char*, 6> SCANNERS = {"Sightline Hand 400",  "Sightli
 
 std::vector<std::string> displayNames() {
   std::vector<std::string> names;
+  names.reserve(DISPLAYCOUNT);
   for (int i = 0; i < DISPLAYCOUNT; ++i)
     names.push_back(std::string(DISPLAYMAKERS[std::size_t(i / 4)]) + " " +
                     DISPLAYMODELS[std::size_t(i % 4)]);

@@ -146,12 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "out.pot: not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Completion, BashCompletesSettingsValuesAndDriverNames) {
+class Completion : public testing::TestWithParam<bool> {};
+
+// With and without the bash-completion package loaded first, as most desktops have it.
+TEST_P(Completion, BashCompletesSettingsValuesAndDriverNames) {
   TempDir dir;
   std::filesystem::create_directory(dir / "inst");
   fixtures::writeDemo(dir / "inst");
+  std::string first = GetParam() ? "source /usr/share/bash-completion/bash_completion && " : "";
   auto complete = [&](const std::string& words) {
-    return shell(dir.path(), "source <(tovtool completion bash) && COMP_WORDS=(" + words +
+    return shell(dir.path(), first + "source <(tovtool completion bash) && COMP_WORDS=(" + words +
                                  ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _tovtool && "
                                  "printf '%s\\n' \"${COMPREPLY[@]}\"");
   };
@@ -160,6 +164,9 @@ TEST(Completion, BashCompletesSettingsValuesAndDriverNames) {
   // Bash hands a completion "display-type", "=", "su" for "display-type=su".
   Outcome value = complete("tovtool -C inst config set display-type = su");
   EXPECT_EQ(value.out, "super-vga\n") << value.err;
+  // Right after the '=', bash's word is "=" and the value goes in after it.
+  Outcome afterEquals = complete("tovtool config set print-dates =");
+  EXPECT_EQ(afterEquals.out, "on\noff\n") << afterEquals.err;
   Outcome driver = complete("tovtool -C inst drivers install printer Quil");
   EXPECT_EQ(driver.out, "Quillon\\ Dot\\ 9\nQuillon\\ Dot\\ 24\\ Wide\n") << driver.err;
   Outcome quotedDriver = complete("tovtool -C inst drivers install scanner '\"Optiquill S'");
@@ -167,6 +174,10 @@ TEST(Completion, BashCompletesSettingsValuesAndDriverNames) {
   Outcome command = complete("tovtool dr");
   EXPECT_EQ(command.out, "drivers\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Tool, Completion, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "with_bash_completion" : "plain_bash");
+});
 
 TEST(Completion, FishCompletesAndZshReadsItsScript) {
   TempDir dir;

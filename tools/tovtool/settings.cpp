@@ -97,7 +97,7 @@ std::string gammaHundredths(std::string_view v, long& out) {
   for (char c : whole) value = value * 10 + (c - '0');
   std::string cents(decimals);
   cents.resize(2, '0');
-  value = value * 100 + (cents[0] - '0') * 10 + (cents[1] - '0');
+  value = value * 100 + long(cents[0] - '0') * 10 + long(cents[1] - '0');
   out = negative ? -value : value;
   return {};
 }

@@ -26,6 +26,7 @@
 
 #include "core/bytes.h"
 #include "drivers/catalog.h"
+#include "drivers/drivers.h"
 #include "drivers/install.h"
 #include "fixtures.h"
 #include "resfile/resfile.h"
@@ -269,8 +270,8 @@ void benchCatalogLoad(const std::filesystem::path& dir) {
         },
         [&] {
           tov::resetRun();
-          tov::openCatalog(tov::DISPLAYDRIVERS);
-          listed = tov::catalogList(tov::DISPLAYDRIVERS).size();
+          tov::openCatalog(tov::DISPLAYDRIVERS, tov::runTarget(tov::DISPLAYDRIVERS));
+          listed = tov::DRIVERLIST().size();
           tov::resetRun();
         },
     });
@@ -321,12 +322,14 @@ void benchInstall(const std::filesystem::path& dir) {
       tov::resetRun();
       copyWhole(layout, "TOV.RES", true);
       tov::RESOURCEFH = tov::OPENRF("TOV.RES");
-      tov::openCatalog(tov::DISPLAYDRIVERS);
-      check(tov::RESOURCEFH > 0 && tov::catalogList(tov::DISPLAYDRIVERS).size() == 3, "opening");
+      tov::openCatalog(tov::DISPLAYDRIVERS, tov::runTarget(tov::DISPLAYDRIVERS));
+      check(tov::RESOURCEFH > 0 && tov::DRIVERLIST().size() == 3, "opening");
     };
   };
   auto install = [] {
-    check(!tov::installChoice(tov::DISPLAYDRIVERS, 2).has_value(), "installation");
+    check(!tov::installChoice(tov::DISPLAYDRIVERS, tov::runTarget(tov::DISPLAYDRIVERS), 2)
+               .has_value(),
+          "installation");
   };
   auto clean = [] { unlink("COPY.RES"); };
   std::vector<double> t = race({

@@ -1,6 +1,7 @@
 # Checks that includes point one way through the house: core at the bottom, resfile and
-# screen on it, pages and drivers above those, the run at the top. Only the terminal back
-# end may include curses. Run as `cmake -DSRC=<src dir> -P check_layers.cmake`.
+# screen on it, pages and drivers above those, the run at the top. tovtool stands on the
+# engine below the run, never on the run's state. Only the terminal back end may include
+# curses. Run as `cmake -DSRC=<src dir> -DTOVTOOL=<tovtool dir> -P check_layers.cmake`.
 cmake_minimum_required(VERSION 3.20)
 set(allowed_core core)
 set(allowed_resfile core resfile)
@@ -8,15 +9,21 @@ set(allowed_screen core screen)
 set(allowed_pages core resfile screen pages)
 set(allowed_drivers core resfile screen drivers)
 set(allowed_run core resfile screen pages drivers run)
-set(rooms core resfile screen pages drivers run)
+set(allowed_tovtool core resfile screen pages drivers)
+set(rooms core resfile screen pages drivers run tovtool)
 
 get_filename_component(SRC "${SRC}" ABSOLUTE)
+get_filename_component(TOVTOOL "${TOVTOOL}" ABSOLUTE)
+set(dir_tovtool "${TOVTOOL}")
+foreach(room core resfile screen pages drivers run)
+  set(dir_${room} "${SRC}/${room}")
+endforeach()
 set(faults "")
 foreach(room IN LISTS rooms)
-  file(GLOB_RECURSE files "${SRC}/${room}/*.h" "${SRC}/${room}/*.cpp")
+  file(GLOB_RECURSE files "${dir_${room}}/*.h" "${dir_${room}}/*.cpp")
   foreach(f IN LISTS files)
     file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include")
-    file(RELATIVE_PATH rel "${SRC}" "${f}")
+    file(RELATIVE_PATH rel "${dir_${room}}/.." "${f}")
     foreach(line IN LISTS includes)
       if(line MATCHES "#[ \t]*include[ \t]*\"([a-z_]+)/")
         set(target "${CMAKE_MATCH_1}")

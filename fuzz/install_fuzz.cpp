@@ -18,6 +18,7 @@
 
 #include "core/filefaults.h"
 #include "drivers/catalog.h"
+#include "drivers/drivers.h"
 #include "drivers/install.h"
 #include "drivers/names.h"
 #include "fixtures.h"
@@ -149,13 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   clearFileFaults();
   RESOURCEFH = OPENRF("TOV.RES");
   require(RESOURCEFH > 0, "TOV.RES opens");
-  openCatalog(kind);
-  std::span<const CATALOGENTRY> list = catalogList(kind);
+  openCatalog(kind, runTarget(kind));
+  std::span<const CATALOGENTRY> list = runTarget(kind).list.view();
   if (list.empty()) {
     resetRun();
     return 0;
   }
-  (void)findInstalled(kind);
+  (void)findInstalled(kind, runTarget(kind));
   selection %= list.size();
   std::string chosen = list[selection].name;
   uint32_t chosenNumber = list[selection].number;
@@ -165,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     injectFault(KINDS[fault % 5], 1 + (fault >> 3) % 8, uint32_t(fault & 7),
                 (fault & 4) ? ENOSPC : EIO);
   }
-  std::optional<int> failure = installChoice(kind, selection);
+  std::optional<int> failure = installChoice(kind, runTarget(kind), selection);
   clearFileFaults();
   resetRun();
 
@@ -186,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The chosen driver is the one installed now, or none for "None".
   RESOURCEFH = OPENRF("TOV.RES");
   std::string name;
-  Found found = installedName(kind, name);
+  Found found = installedName(kind, runTarget(kind), name);
   CLOSERF(RESOURCEFH);
   RESOURCEFH = -1;
   // The catalog's drivers are known by their numbers, and the first resource of a number is

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with (only those missing).
 set -euo pipefail
-# ncurses-term for the terminal types the tests drive; gettext, zsh, fish, bash-completion and
-# mandoc for the tests of the translator's kit, the completion scripts and the manual pages;
-# lintian (with dpkg-dev for the package's dependencies) for the package; locales for a
-# comma-decimal locale that the tests of numbers run under.
+# ncurses-term for the terminal types the tests drive; libvterm-dev, a terminal emulator to
+# check the frames against; gettext, zsh, fish, bash-completion and mandoc for the tests of
+# the translator's kit, the completion scripts and the manual pages; lintian (with dpkg-dev
+# for the package's dependencies) for the package; locales for a comma-decimal locale that
+# the tests of numbers run under.
 packages=(g++ clang clang-format clang-tidy cmake make libgtest-dev libgmock-dev libbenchmark-dev
-  libncurses-dev ncurses-term zlib1g-dev tmux kbd libclang-rt-14-dev gettext zsh fish mandoc lintian dpkg-dev locales
-  bash-completion)
+  libncurses-dev ncurses-term libvterm-dev zlib1g-dev tmux kbd libclang-rt-14-dev gettext zsh fish
+  mandoc lintian dpkg-dev locales bash-completion)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

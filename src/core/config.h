@@ -79,9 +79,17 @@ uint16_t configWord(std::size_t offset);
 void setConfigWord(std::size_t offset, uint16_t value);
 inline int16_t configSigned(std::size_t offset) { return int16_t(configWord(offset)); }
 
+// Opens an existing file for reading and writing, as the run opens TOV.EXE; null for a
+// missing file, something other than a regular file, or a read-only one.
+std::FILE* openForUpdate(const char* name);
+
 // Reads the block at its offset. The bytes a short file lacks stay zero, which
 // checkBlock then turns away.
 void readBlock(std::FILE* exe, CONFIGBLOCK& block);
+
+// Writes `block` back at its offset and closes the stream. True only when every byte
+// reached the file: the stream is flushed and closed before the outcome is known.
+bool writeBlockBack(std::FILE* exe, const CONFIGBLOCK& block);
 
 enum class BlockCheck { Valid, NoSignature, WrongVersion };
 BlockCheck checkBlock(const CONFIGBLOCK& block);

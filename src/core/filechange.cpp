@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,34 +17,49 @@
 #include <vector>
 
 #include "core/filefaults.h"
+#include "core/fileidentity.h"
 #include "core/files.h"
+#include "core/journal.h"
 
 namespace tov {
 namespace {
 
 constexpr const char* COPYMARK = ".tovcopy-";
+constexpr const char* JOURNALMARK = ".tovjournal";
 constexpr std::size_t RANDOMPART = 6;  // mkostemp's XXXXXX
 // One copy request moves at most this much, so a large file is copied in a few requests.
 constexpr std::size_t COPYCHUNK = 8u << 20;
 constexpr std::size_t PLAINCHUNK = 1u << 20;
 
 struct Place {
+  std::string path;  // the file itself, a link followed
   std::string dir;
   std::string name;
 };
 
 // Where the file really is: a symbolic link is followed, so that the file it names is
-// replaced and the link stays a link.
+// changed and the link stays a link. A link to a file that is not there yet names the file
+// to make; a loop of links is left as it is, for the caller's stat to refuse.
 Place placeOf(const std::string& path) {
   std::string real = path;
-  struct stat link {};
-  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    std::unique_ptr<char, decltype(&free)> resolved(realpath(path.c_str(), nullptr), &free);
-    if (resolved) real = resolved.get();
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat link {};
+    if (lstat(real.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+    std::unique_ptr<char, decltype(&free)> resolved(realpath(real.c_str(), nullptr), &free);
+    if (resolved) {
+      real = resolved.get();
+      break;
+    }
+    std::vector<char> target(std::size_t(PATH_MAX) + 1);
+    ssize_t n = readlink(real.c_str(), target.data(), PATH_MAX);
+    if (n <= 0) break;
+    std::string to(target.data(), std::size_t(n));
+    std::size_t slash = real.find_last_of('/');
+    real = to[0] == '/' || slash == std::string::npos ? to : real.substr(0, slash + 1) + to;
   }
   std::size_t slash = real.find_last_of('/');
-  if (slash == std::string::npos) return {".", real};
-  return {slash == 0 ? "/" : real.substr(0, slash), real.substr(slash + 1)};
+  if (slash == std::string::npos) return {real, ".", real};
+  return {real, slash == 0 ? "/" : real.substr(0, slash), real.substr(slash + 1)};
 }
 
 std::string copyPrefix(const std::string& name) { return "." + name + COPYMARK; }
@@ -53,6 +70,14 @@ bool removeEntry(int dirFd, const std::string& name) {
   return requestAllowed(FileRequest::Remove) && unlinkat(dirFd, name.c_str(), 0) == 0;
 }
 
+// A directory marked append-only or immutable (chattr +a, +i) lets a copy or a journal be
+// made but never removed: better to refuse before anything is left there for good.
+bool keepsEverything(int dirFd) {
+  int flags = 0;
+  if (ioctl(dirFd, FS_IOC_GETFLAGS, &flags) != 0) return false;  // no such flags here
+  return (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
 enum class Side { Either, Reading, Writing };
 
 // Copies `length` bytes at `at` from one file to the same place in another. The kernel
@@ -60,59 +85,125 @@ enum class Side { Either, Reading, Writing };
 // write. Answers the bytes copied, 0 at the end of `from`, or -1 with errno and the side
 // that failed, where that can be told.
 ssize_t copyRange(int from, int to, off_t at, std::size_t length, Side& failed) {
-  static bool plain = false;
   failed = Side::Either;
-  if (!plain) {
-    off_t in = at, out = at;
-    ssize_t n = copy_file_range(from, &in, to, &out, length, 0);
-    if (n >= 0) return n;
-    if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) return -1;
-    plain = true;
-  }
+  off_t in = at, out = at;
+  ssize_t n = copy_file_range(from, &in, to, &out, length, 0);
+  if (n >= 0) return n;
+  if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) return -1;
   std::vector<uint8_t> buffer(std::min(length, PLAINCHUNK));
-  ssize_t got = pread(from, buffer.data(), buffer.size(), at);
+  ssize_t got = readAll(from, buffer.data(), buffer.size(), at);
   failed = Side::Reading;
   if (got <= 0) return got;
   failed = Side::Writing;
-  return pwrite(to, buffer.data(), std::size_t(got), at);
+  return writeAll(to, buffer.data(), std::size_t(got), at) ? got : -1;
+}
+
+// A nameless file for the new content of a change in place: in the file's directory,
+// where it costs no second disk, else in the temporary directory.
+UniqueFd scratchFile(int dirFd) {
+  UniqueFd fd = openFdAt(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (!fd) fd = openFd(P_tmpdir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  return fd;
 }
 
 }  // namespace
 
+std::string journalName(const std::string& name) { return "." + name + JOURNALMARK; }
+
 FileChange::FileChange(const std::string& path) {
   Place place = placeOf(path);
+  path_ = place.path;
   name_ = place.name;
-  existed_ = stat(path.c_str(), &original_) == 0;
+  existed_ = stat(path_.c_str(), &original_) == 0;
+  if (!existed_ && errno == ELOOP) {
+    status_ = failure("a loop of symbolic links");
+    return;
+  }
   if (existed_ && !S_ISREG(original_.st_mode)) {
-    why_ = "not a regular file";
+    status_ = failure("not a regular file");
     return;
   }
-  dirFd_ = open(place.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  std::string pattern = place.dir + "/" + copyPrefix(name_) + std::string(RANDOMPART, 'X');
-  if (dirFd_ < 0 || !requestAllowed(FileRequest::Create) ||
-      (fd_ = mkostemp(pattern.data(), O_CLOEXEC)) < 0) {
-    fail("cannot make a copy in the same directory (" + reason() + ")");
+  dir_ = openFd(place.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!dir_) {
+    status_ = failure("its directory cannot be opened (" + reason() + ")");
     return;
   }
-  copyName_ = pattern.substr(pattern.find_last_of('/') + 1);
+  if (keepsEverything(dir_.get())) {
+    status_ = failure(
+        "its directory is append-only or immutable (chattr), so no copy or rollback journal "
+        "could be removed from it");
+    return;
+  }
+  std::string why = existed_ ? whyNoCopyCanBeTheFile(original_) : "";
+  if (why.empty()) startCopy();
+  if (status_.ok() && !work_.valid()) startInPlace(why.empty() ? whyInPlace_ : why);
+}
+
+void FileChange::startCopy() {
+  std::string pattern = copyPrefix(name_) + std::string(RANDOMPART, 'X');
+  // mkostemp takes a path: the directory's own descriptor names it, whatever the path was.
+  std::string full = "/proc/self/fd/" + std::to_string(dir_.get()) + "/" + pattern;
+  int fd = -1;
+  if (!requestAllowed(FileRequest::Create) || (fd = mkostemp(full.data(), O_CLOEXEC)) < 0) {
+    status_ = failure("cannot make a copy in the same directory (" + reason() + ")");
+    return;
+  }
+  work_.reset(fd);
+  copyName_ = full.substr(full.find_last_of('/') + 1);
   // Nobody else knows the copy yet, so this never waits.
-  flock(fd_, LOCK_EX | LOCK_NB);
+  flock(fd, LOCK_EX | LOCK_NB);
+  if (!existed_) return;
+  Status identity = takeIdentity(fd, path_, original_);
+  if (identity) return;
+  // This copy cannot become the file: the file is changed in place instead.
+  removeEntry(dir_.get(), copyName_);
+  work_.reset();
+  copyName_.clear();
+  whyInPlace_ = identity.why();
+}
+
+void FileChange::startInPlace(const std::string& why) {
+  way_ = ChangeWay::Journal;
+  whyInPlace_ = why;
+  target_ = openFd(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  struct stat opened {};
+  if (!target_ || fstat(target_.get(), &opened) != 0 || !sameFile(opened, original_)) {
+    status_ = failure("cannot be opened for writing (" + reason() + ")");
+    return;
+  }
+  if (!requestAllowed(FileRequest::Create)) {
+    status_ = failure("cannot write a rollback journal beside it (" + reason() + ")");
+    return;
+  }
+  // Made before anything else, so that a directory that takes no journal is known before
+  // any work; empty, it means nothing to the next run.
+  journal_ = openFdAt(dir_.get(), journalName(name_).c_str(),
+                      O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, original_.st_mode & 0666);
+  if (!journal_) {
+    status_ =
+        failure(errno == EEXIST ? "the rollback journal of an interrupted change is still beside it"
+                                : "cannot write a rollback journal beside it (" + reason() + ")");
+    return;
+  }
+  journalMade_ = true;
+  // The file's group may read it back, as it may read the file.
+  (void)fchown(journal_.get(), uid_t(-1), original_.st_gid);
+  work_ = scratchFile(dir_.get());
+  if (!work_) status_ = failure("cannot make a scratch file for the change (" + reason() + ")");
 }
 
 FileChange::~FileChange() {
-  if (fd_ >= 0) {
-    if (!committed_) removeEntry(dirFd_, copyName_);
-    close(fd_);
-  }
-  if (dirFd_ >= 0) close(dirFd_);
+  if (work_ && way_ == ChangeWay::Rename && !committed_) removeEntry(dir_.get(), copyName_);
+  if (journalMade_ && !journalKept_) removeEntry(dir_.get(), journalName(name_));
 }
 
-bool FileChange::fail(const std::string& what) {
-  if (why_.empty()) why_ = what;
-  return false;
+Status FileChange::fail(const std::string& what) {
+  if (status_.ok()) status_ = failure(what);
+  return status_;
 }
 
-bool FileChange::copyFrom(int original) {
+Status FileChange::copyFrom(int original) {
+  if (!ok()) return status_;
   const std::string unreadable = "cannot be read (";
   const std::string unwritable = "the copy cannot be written (";
   const std::string uncopied = "cannot be copied (";
@@ -131,7 +222,7 @@ bool FileChange::copyFrom(int original) {
     int writeError = errno;
     for (std::size_t moved = 0; moved < writable;) {
       Side failed = Side::Either;
-      ssize_t n = copyRange(original, fd_, done + off_t(moved), writable - moved, failed);
+      ssize_t n = copyRange(original, fd(), done + off_t(moved), writable - moved, failed);
       if (n < 0) {
         const std::string& what = failed == Side::Reading   ? unreadable
                                   : failed == Side::Writing ? unwritable
@@ -143,51 +234,47 @@ bool FileChange::copyFrom(int original) {
     }
     // The disk starts on this part while the next one is copied, so the sync at the end
     // has little left to wait for.
-    sync_file_range(fd_, done, off_t(writable), SYNC_FILE_RANGE_WRITE);
+    if (way_ == ChangeWay::Rename)
+      sync_file_range(fd(), done, off_t(writable), SYNC_FILE_RANGE_WRITE);
     done += off_t(writable);
     if (readable < want) return fail(unreadable + std::strerror(readError) + ")");
     if (writable < readable) return fail(unwritable + std::strerror(writeError) + ")");
   }
-  return true;
+  return {};
 }
 
-bool FileChange::write(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    std::size_t want = bytes.size() - done;
-    std::size_t allowed = allowedBytes(FileRequest::Write, want);
-    int error = errno;
-    for (std::size_t moved = 0; moved < allowed;) {
-      ssize_t n = pwrite(fd_, bytes.data() + done + moved, allowed - moved, off_t(done + moved));
-      if (n <= 0) return fail("the copy cannot be written (" + reason() + ")");
-      moved += std::size_t(n);
-    }
-    done += allowed;
-    if (allowed < want)
-      return fail(std::string("the copy cannot be written (") + std::strerror(error) + ")");
-  }
-  return true;
+Status FileChange::write(std::string_view bytes) {
+  if (!ok()) return status_;
+  std::size_t want = bytes.size();
+  std::size_t allowed = allowedBytes(FileRequest::Write, want);
+  int error = errno;
+  if (!writeAll(fd(), bytes.data(), allowed, 0))
+    return fail("the copy cannot be written (" + reason() + ")");
+  if (allowed < want)
+    return fail(std::string("the copy cannot be written (") + std::strerror(error) + ")");
+  return {};
+}
+
+Status FileChange::commit() {
+  if (!ok()) return status_;
+  return way_ == ChangeWay::Rename ? commitRename() : commitInPlace();
 }
 
 bool FileChange::exchangeNames() {
-  return renameat2(dirFd_, copyName_.c_str(), dirFd_, name_.c_str(), RENAME_EXCHANGE) == 0;
+  return renameat2(dir_.get(), copyName_.c_str(), dir_.get(), name_.c_str(), RENAME_EXCHANGE) == 0;
 }
 
-bool FileChange::commit() {
-  if (!ok()) return false;
+Status FileChange::commitRename() {
   if (existed_) {
-    // The owner first: changing it may clear the set-id bits the mode then puts back. Only
-    // root may give a file away; anyone else keeps the copy as their own, as an editor does.
-    if (fchown(fd_, original_.st_uid, original_.st_gid) != 0) {
-      // not allowed: the copy stays the writer's
-    }
-    fchmod(fd_, original_.st_mode & 07777);
+    // Writing may have cleared set-id bits: the mode again, and the identity checked.
+    if (Status kept = keepsIdentity(fd(), original_); !kept) return fail(kept.why());
   } else {
     mode_t mask = umask(0);
     umask(mask);
-    fchmod(fd_, 0666 & ~mask);
+    if (fchmod(fd(), 0666 & ~mask) != 0)
+      return fail("the new file's mode cannot be set (" + reason() + ")");
   }
-  if (!requestAllowed(FileRequest::Sync) || fsync(fd_) != 0)
+  if (!requestAllowed(FileRequest::Sync) || fsync(fd()) != 0)
     return fail("the copy cannot be synced to disk (" + reason() + ")");
 
   // Exchanging the names keeps the old file at hand until the directory is on disk, so
@@ -196,11 +283,11 @@ bool FileChange::commit() {
   if (!requestAllowed(FileRequest::Rename))
     return fail("the copy cannot take the file's place (" + reason() + ")");
   bool exchanged = existed_ && exchangeNames();
-  if (!exchanged && renameat(dirFd_, copyName_.c_str(), dirFd_, name_.c_str()) != 0)
+  if (!exchanged && renameat(dir_.get(), copyName_.c_str(), dir_.get(), name_.c_str()) != 0)
     return fail("the copy cannot take the file's place (" + reason() + ")");
   committed_ = true;
 
-  if (!requestAllowed(FileRequest::Sync) || fsync(dirFd_) != 0) {
+  if (!requestAllowed(FileRequest::Sync) || fsync(dir_.get()) != 0) {
     std::string why = "the directory cannot be synced to disk (" + reason() + ")";
     // Put the old file back. Where that cannot be done (no exchange, or it fails too) the
     // change stands and is reported as made, though a power cut might still undo it.
@@ -209,16 +296,32 @@ bool FileChange::commit() {
       return fail(why);
     }
   }
-  if (exchanged) removeEntry(dirFd_, copyName_);  // the old file; a left-over one goes next time
-  return true;
+  // The old file now has the copy's name. Should it stay, the change is made all the same,
+  // and the next change of the file removes it.
+  if (exchanged && !removeEntry(dir_.get(), copyName_))
+    leftOver_ =
+        "its old content stays in " + copyName_ + " (" + reason() + "); the next change removes it";
+  return {};
+}
+
+Status FileChange::commitInPlace() {
+  if (!requestAllowed(FileRequest::Sync) || fsync(fd()) != 0)
+    return fail("the new content cannot be synced (" + reason() + ")");
+  Status changed =
+      changeInPlace(dir_.get(), journalName(name_), journal_.get(), target_.get(), fd());
+  // A journal that could not be cleared after a failed rollback is the next run's to use.
+  // changeInPlace removes the journal itself, or keeps it for the next run's rollback.
+  journalKept_ = true;
+  committed_ = changed.ok();
+  return changed ? Status{} : fail(changed.why());
 }
 
 void removeLeftoverCopies(const std::string& path) {
   Place place = placeOf(path);
   std::string prefix = copyPrefix(place.name);
-  int dirFd = open(place.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return;
-  DIR* dir = fdopendir(fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
+  UniqueFd dirFd = openFd(place.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!dirFd) return;
+  DIR* dir = fdopendir(fcntl(dirFd.get(), F_DUPFD_CLOEXEC, 0));
   std::vector<std::string> leftovers;
   if (dir != nullptr) {
     while (const dirent* entry = readdir(dir)) {
@@ -231,22 +334,36 @@ void removeLeftoverCopies(const std::string& path) {
   // A copy whose change is still under way is locked by it; only unlocked ones are
   // left-overs.
   for (const std::string& name : leftovers) {
-    int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
+    UniqueFd fd =
+        openFdAt(dirFd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (!fd) continue;
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
-      removeEntry(dirFd, name);
-    close(fd);
+    if (fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+        flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+      removeEntry(dirFd.get(), name);
   }
-  close(dirFd);
 }
 
-bool replaceFile(const std::string& path, std::string_view bytes, std::string& why) {
+Status rollBackInterruptedChange(const std::string& path) {
+  Place place = placeOf(path);
+  UniqueFd dir = openFd(place.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!dir) return {};
+  std::string name = journalName(place.name);
+  UniqueFd journal = openFdAt(dir.get(), name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (!journal) {
+    if (errno == ENOENT) return {};
+    return failure("the rollback journal " + name + " of an interrupted change cannot be opened (" +
+                   reason() + ")");
+  }
+  UniqueFd target = openFd(place.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return rollBackFromJournal(dir.get(), name, journal.get(), target.get());
+}
+
+Status replaceFile(const std::string& path, std::string_view bytes) {
   removeLeftoverCopies(path);
   FileChange change(path);
-  bool done = change.ok() && change.write(bytes) && change.commit();
-  if (!done) why = change.why();
-  return done;
+  if (Status written = change.write(bytes); !written) return written;
+  return change.commit();
 }
 
 }  // namespace tov

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/filechange.h"
 #include "core/files.h"
 
 namespace tov {
@@ -99,21 +100,29 @@ std::string lockHolder(int fd) {
   return "process " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")");
 }
 
-std::string inUseLine(const std::string& file, const std::string& holder) {
+namespace {
+
+std::string waitText() {
   auto ms = waitLimit.count();
-  std::string wait = ms % 1000 == 0
-                         ? std::to_string(ms / 1000) + " second" + (ms == 1000 ? "" : "s")
-                         : std::to_string(ms) + " ms";
-  return file + " is in use by " + holder + "; waiting up to " + wait;
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " second" + (ms == 1000 ? "" : "s")
+                        : std::to_string(ms) + " ms";
 }
+
+}  // namespace
+
+std::string inUseLine(const std::string& file, const std::string& holder) {
+  return file + " is in use by " + holder + "; waiting up to " + waitText();
+}
+
+std::string gaveUpLine() { return "gave up waiting after " + waitText() + "; nothing changed"; }
 
 LockResult lockFile(int fd, const std::string& path, LockMode mode, const InUseNotice& inUse) {
   return lockUntil(fd, path, mode, inUse, Clock::now() + waitLimit);
 }
 
-int openLocked(const std::string& path, const std::function<int()>& open,
-               const std::function<void(int)>& close, LockMode mode, const InUseNotice& inUse,
-               LockResult& result) {
+Result<int> openLocked(const std::string& path, const std::function<int()>& open,
+                       const std::function<void(int)>& close, LockMode mode,
+                       const InUseNotice& inUse) {
   // The notice is given once, however often the file is opened again.
   bool told = false;
   InUseNotice once = [&](const std::string& holder) {
@@ -123,34 +132,35 @@ int openLocked(const std::string& path, const std::function<int()>& open,
   auto deadline = Clock::now() + waitLimit;
   for (;;) {
     int fd = open();
-    if (fd < 0) {
-      result = LockResult::NoFile;
-      return -1;
+    if (fd < 0) return failure("cannot be opened", int(LockResult::NoFile));
+    LockResult result = lockUntil(fd, path, mode, once, deadline);
+    if (result == LockResult::Taken) {
+      // Nobody else changes the file now: what a crash cut off goes back before anything
+      // is read.
+      Status rolledBack = rollBackInterruptedChange(path);
+      if (rolledBack) return fd;
+      close(fd);
+      return failure(rolledBack.why(), int(LockResult::Interrupted));
     }
-    result = lockUntil(fd, path, mode, once, deadline);
-    if (result == LockResult::Taken) return fd;
     close(fd);
-    if (result == LockResult::InUse || Clock::now() >= deadline) {
-      result = LockResult::InUse;
-      return -1;
-    }
+    if (result == LockResult::InUse || Clock::now() >= deadline)
+      return failure("in use", int(LockResult::InUse));
   }
 }
 
 FileLock::~FileLock() { release(); }
 
-void FileLock::release() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-}
+void FileLock::release() { fd_.reset(); }
 
-LockResult FileLock::take(const std::string& path, LockMode mode, const InUseNotice& inUse) {
+Status FileLock::take(const std::string& path, LockMode mode, const InUseNotice& inUse) {
   release();
-  LockResult result = LockResult::NoFile;
-  fd_ = openLocked(
-      path, [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); },
-      [](int fd) { ::close(fd); }, mode, inUse, result);
-  return result;
+  Result<int> fd = openLocked(
+      path,
+      [&] { return openFd(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK).release(); },
+      [](int opened) { UniqueFd closing(opened); }, mode, inUse);
+  if (!fd) return fd.failed();
+  fd_.reset(fd.value());
+  return {};
 }
 
 }  // namespace tov

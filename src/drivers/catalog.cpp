@@ -5,21 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "drivers/heap_buffer.h"
+#include "core/heap.h"
 #include "drivers/names.h"
 
 namespace tov {
 namespace {
-
-struct CatalogList {
-  HeapArray<CATALOGENTRY> entries;
-  std::size_t capacity = 0;
-  std::size_t count = 0;
-};
-
-std::array<CatalogList, 3> lists;
-
-CatalogList& listOf(const DriverKind& kind) { return lists[std::size_t(kind.kind)]; }
 
 void setEntry(CATALOGENTRY& entry, uint32_t number, const std::string& name) {
   entry.number = number;
@@ -28,36 +18,32 @@ void setEntry(CATALOGENTRY& entry, uint32_t number, const std::string& name) {
   entry.name[length] = '\0';
 }
 
-void giveUpCatalog(const DriverKind& kind) {
-  CLOSERF(*kind.catalogHandle);
-  *kind.catalogHandle = -1;
+void giveUpCatalog(const DriverTarget& target) {
+  CLOSERF(target.catalog);
+  target.catalog = -1;
 }
 
 }  // namespace
 
-void openCatalog(const DriverKind& kind) {
-  *kind.catalogHandle = OPENRF(kind.catalogFile);
-  if (*kind.catalogHandle > 0) loadCatalog(kind);
+void openCatalog(const DriverKind& kind, const DriverTarget& target) {
+  target.catalog = OPENRF(target.catalogPath);
+  if (target.catalog > 0) loadCatalog(kind, target);
 }
 
-void openCatalogs() {
-  for (const DriverKind* kind : DRIVERKINDS) openCatalog(*kind);
-}
-
-void loadCatalog(const DriverKind& kind) {
-  CatalogList& list = listOf(kind);
+void loadCatalog(const DriverKind& kind, const DriverTarget& target) {
+  CatalogList& list = target.list;
   list = CatalogList{};
-  int handle = *kind.catalogHandle;
+  int handle = target.catalog;
 
   RFHEADER header{};
   if (!GETINFORF(&header, handle)) {
-    giveUpCatalog(kind);
+    giveUpCatalog(target);
     return;
   }
   std::size_t room = std::size_t(header.count) + 1;  // "None" and every resource
   list.entries = heapArray<CATALOGENTRY>(room);
   if (!list.entries) {
-    giveUpCatalog(kind);
+    giveUpCatalog(target);
     return;
   }
   list.capacity = room;
@@ -65,13 +51,13 @@ void loadCatalog(const DriverKind& kind) {
   list.count = 1;
 
   // A walk that breaks off keeps the drivers found before the break.
-  GETALLRF(handle, [&kind](RFENTRY* entry, int h, uint16_t) {
-    return handleCatalogResource(kind, entry, h);
+  GETALLRF(handle, [&kind, &list](RFENTRY* entry, int h, uint16_t) {
+    return handleCatalogResource(kind, list, entry, h);
   });
 }
 
-int handleCatalogResource(const DriverKind& kind, const RFENTRY* entry, int handle) {
-  CatalogList& list = listOf(kind);
+int handleCatalogResource(const DriverKind& kind, CatalogList& list, const RFENTRY* entry,
+                          int handle) {
   if (!list.entries || list.count >= list.capacity) return 1;
   if (std::memcmp(entry->type, kind.type.data(), 4) != 0) return 1;
   if (entry->size < kind.identifyBytes()) return 1;
@@ -89,17 +75,8 @@ int handleCatalogResource(const DriverKind& kind, const RFENTRY* entry, int hand
   return 1;
 }
 
-std::span<const CATALOGENTRY> catalogList(const DriverKind& kind) {
-  const CatalogList& list = listOf(kind);
-  return {list.entries.get(), list.count};
-}
-
-bool driverPageOffered(const DriverKind& kind) {
-  return RESOURCEFH > 0 && *kind.catalogHandle > 0 && !catalogList(kind).empty();
-}
-
-void resetDrivers() {
-  for (CatalogList& list : lists) list = CatalogList{};
+bool driverPageOffered(const DriverTarget& target) {
+  return target.resource > 0 && target.catalog > 0 && target.list.count > 0;
 }
 
 }  // namespace tov

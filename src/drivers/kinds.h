@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "resfile/openfiles.h"
-
 namespace tov {
 
 enum class Kind { Display, Printer, Scanner };
@@ -34,7 +32,6 @@ struct DriverKind {
   Kind kind;
   std::string_view label;      // "display", "printer", "scanner"
   const char* catalogFile;     // the catalog's bare file name
-  int* catalogHandle;          // DRIVERSFH, PRINTERSFH or SCANNERSFH
   std::string_view type;       // resource type, 4 characters
   std::string_view signature;  // first 8 data bytes of a driver
   uint16_t nameOffset;         // the driver name's place in the resource data
@@ -56,7 +53,6 @@ inline constexpr DriverKind DISPLAYDRIVERS{
     .kind = Kind::Display,
     .label = "display",
     .catalogFile = "TOVDRV.RES",
-    .catalogHandle = &DRIVERSFH,
     .type = "GRAF",
     .signature = "MERODRV2",
     .nameOffset = 102,
@@ -71,7 +67,6 @@ inline constexpr DriverKind PRINTERDRIVERS{
     .kind = Kind::Printer,
     .label = "printer",
     .catalogFile = "TOVPDR.RES",
-    .catalogHandle = &PRINTERSFH,
     .type = "PDRV",
     .signature = "MEROPRDR",
     .nameOffset = 53,
@@ -86,7 +81,6 @@ inline constexpr DriverKind SCANNERDRIVERS{
     .kind = Kind::Scanner,
     .label = "scanner",
     .catalogFile = "TOVSCN.RES",
-    .catalogHandle = &SCANNERSFH,
     .type = "SCAN",
     .signature = "MEROSCAN",
     .nameOffset = 128,

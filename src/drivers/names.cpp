@@ -15,8 +15,13 @@ std::string nameInField(std::span<const uint8_t> field) {
 }
 
 bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return upper(x) == upper(y); });
+  return a.size() == b.size() && nameStartsWith(a, b);
+}
+
+bool nameStartsWith(std::string_view name, std::string_view prefix) {
+  return prefix.size() <= name.size() &&
+         std::equal(prefix.begin(), prefix.end(), name.begin(),
+                    [](char x, char y) { return upper(x) == upper(y); });
 }
 
 }  // namespace tov

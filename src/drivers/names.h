@@ -14,5 +14,7 @@ std::string nameInField(std::span<const uint8_t> field);
 
 // Names compare without regard to the case of the letters A to Z.
 bool sameName(std::string_view a, std::string_view b);
+// Whether `name` begins with `prefix`, letters compared the same way.
+bool nameStartsWith(std::string_view name, std::string_view prefix);
 
 }  // namespace tov

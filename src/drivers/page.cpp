@@ -1,5 +1,6 @@
 #include "drivers/page.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -7,6 +8,7 @@
 #include "core/texts.h"
 #include "drivers/catalog.h"
 #include "drivers/install.h"
+#include "drivers/typeahead.h"
 #include "screen/cells.h"
 #include "screen/console.h"
 #include "screen/frame.h"
@@ -35,7 +37,11 @@ class ListView {
     for (int slot = 0; slot < layout_.capacity(); ++slot) drawSlot(slot, ATTRPLAIN);
   }
 
-  void drawCursor(uint8_t attribute) const { drawSlot(cursor_ - top_, attribute); }
+  void drawCursor(uint8_t attribute) const {
+    drawSlot(cursor_ - top_, attribute);
+    if (attribute == ATTRINVERSE)
+      markHighlight(slotColumn(cursor_ - top_), slotRow(cursor_ - top_));
+  }
 
   void markCursor() {
     int previous = selection_;
@@ -44,9 +50,18 @@ class ListView {
     drawSlot(selection_ - top_, ATTRPLAIN);
   }
 
-  void moveCursor(int step) {
+  int cursor() const { return cursor_; }
+  int last() const { return int(list_.size()) - 1; }
+  int page() const { return layout_.capacity(); }
+
+  // Up and Down: one entry, round from either end to the other.
+  void stepCursor(int step) {
     int count = int(list_.size());
-    cursor_ = (cursor_ + step + count) % count;
+    moveCursorTo((cursor_ + step + count) % count);
+  }
+
+  void moveCursorTo(int entry) {
+    cursor_ = std::clamp(entry, 0, last());
     if (scrollToCursor()) drawAll();
   }
 
@@ -61,12 +76,16 @@ class ListView {
     return moved;
   }
 
+  int slotColumn(int slot) const {
+    return layout_.firstColumn + layout_.columnStep * (slot / layout_.rows);
+  }
+  int slotRow(int slot) const { return layout_.firstRow + slot % layout_.rows; }
+
   // A slot of the window; one that no entry fills is blanked.
   void drawSlot(int slot, uint8_t attribute) const {
     if (slot < 0 || slot >= layout_.capacity()) return;
     int entry = top_ + slot;
-    moveTo(layout_.firstColumn + layout_.columnStep * (slot / layout_.rows),
-           layout_.firstRow + slot % layout_.rows);
+    moveTo(slotColumn(slot), slotRow(slot));
     setAttribute(attribute);
     char text[ENTRYWIDTH + 1];
     if (entry < int(list_.size())) {
@@ -87,13 +106,14 @@ class ListView {
 
 }  // namespace
 
-void editDriverPage(const DriverKind& kind) {
-  if (!driverPageOffered(kind)) return;
-  ListView view(kind, catalogList(kind), findInstalled(kind));
+void editDriverPage(const DriverKind& kind, const DriverTarget& target) {
+  if (!driverPageOffered(target)) return;
+  ListView view(kind, target.list.view(), findInstalled(kind, target));
 
   drawFrame(IMSG19);
   view.drawAll();
 
+  TypeAhead typeAhead;
   KEYCODE k = 0;
   while (k != key::F9 && k != key::F10) {
     view.drawCursor(ATTRINVERSE);
@@ -103,15 +123,24 @@ void editDriverPage(const DriverKind& kind) {
     HIDECURSOR();
     switch (k) {
       case key::Enter: view.markCursor(); break;
-      case key::Up: view.moveCursor(-1); break;
-      case key::Down: view.moveCursor(+1); break;
-      default: break;
+      case key::Up: view.stepCursor(-1); break;
+      case key::Down: view.stepCursor(+1); break;
+      // Long catalogs: a page, or the ends of the list, at once (no wrapping round).
+      case key::PageUp: view.moveCursorTo(view.cursor() - view.page()); break;
+      case key::PageDown: view.moveCursorTo(view.cursor() + view.page()); break;
+      case key::Home: view.moveCursorTo(0); break;
+      case key::End: view.moveCursorTo(view.last()); break;
+      default:
+        if (typeAhead.takes(k))
+          view.moveCursorTo(
+              typeAhead.jump(target.list.view(), view.cursor(), char(k), keyTimeMillis()));
+        break;
     }
   }
 
   if (k == key::F10) {
     WAIT();
-    if (std::optional<int> message = installChoice(kind, std::size_t(view.selection())))
+    if (std::optional<int> message = installChoice(kind, target, std::size_t(view.selection())))
       ERR(*message);
   }
   HIDECURSOR();

@@ -22,10 +22,6 @@ constexpr int TEXTCOLUMN = 17;
 constexpr uint8_t TOPLEFT = 0xDA, TOPRIGHT = 0xBF, BOTTOMLEFT = 0xC0, BOTTOMRIGHT = 0xD9;
 constexpr uint8_t HORIZONTAL = 0xC4, VERTICAL = 0xB3;
 
-struct SavedCells {
-  void operator()(uint8_t* save) const { heapFree(save); }
-};
-
 // The copies being edited, by their block bytes 12 to 15.
 struct Attributes {
   uint8_t normal, inverse, bright, dim;
@@ -99,13 +95,14 @@ bool change(Attributes& a, KEYCODE k) {
 }  // namespace
 
 void EDITCOLOURS() {
-  std::unique_ptr<uint8_t, SavedCells> beneath(
-      GETSCREENTEXT(LEFT - 1, TOP - 1, RIGHT - LEFT + 1, BOTTOM - TOP + 1));
+  HeapBuffer beneath(GETSCREENTEXT(LEFT - 1, TOP - 1, RIGHT - LEFT + 1, BOTTOM - TOP + 1));
   if (beneath == nullptr) return;
 
   Attributes a{THECONFIG[cfg::NORMALATTR], THECONFIG[cfg::INVERSEATTR], THECONFIG[cfg::BRIGHTATTR],
                THECONFIG[cfg::DIMATTR]};
   drawBox();
+  // The field under the box is no longer what the user looks at.
+  forgetHighlight();
   KEYCODE k;
   do {
     drawSamples(a);

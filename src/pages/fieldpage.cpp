@@ -65,7 +65,9 @@ void runFieldPage(const FieldPage& page) {
   const int last = int(page.fields.size()) - 1;
   int current = 0;
   for (;;) {
-    showField(page.fields[std::size_t(current)], ATTRINVERSE);
+    const FieldDef& highlighted = page.fields[std::size_t(current)];
+    showField(highlighted, ATTRINVERSE);
+    markHighlight(highlighted.column, highlighted.row);
     HIDECURSOR();
     KEYCODE k = GETKEY();
     showField(page.fields[std::size_t(current)], ATTRPLAIN);

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "core/texts.h"
-#include "resfile/openfiles.h"
 #include "screen/cells.h"
 #include "screen/console.h"
 #include "screen/frame.h"
@@ -15,14 +14,11 @@ constexpr int ENTRIES = 7;
 constexpr int FIRSTROW = 10;
 constexpr int COLUMN = 4;
 
-// Driver pages are offered only while their catalog is open.
-bool offered(int entry) {
-  switch (entry) {
-    case 2: return DRIVERSFH > 0;
-    case 3: return PRINTERSFH > 0;
-    case 4: return SCANNERSFH > 0;
-    default: return true;
-  }
+constexpr int FIRSTDRIVERPAGE = 2;
+
+bool shown(int entry, const DriverPages& offered) {
+  int driverPage = entry - FIRSTDRIVERPAGE;
+  return driverPage < 0 || driverPage >= int(offered.size()) || offered[std::size_t(driverPage)];
 }
 
 void keyLabel(int entry) {
@@ -37,10 +33,10 @@ void keyLabel(int entry) {
 
 }  // namespace
 
-KEYCODE SELECTPAGE() {
+KEYCODE SELECTPAGE(const DriverPages& offered) {
   drawFrame(IMSG18);
   for (int entry = 0; entry < ENTRIES; ++entry) {
-    if (!offered(entry)) continue;
+    if (!shown(entry, offered)) continue;
     moveTo(COLUMN, FIRSTROW + entry);
     setAttribute(ATTRKEY);
     keyLabel(entry);

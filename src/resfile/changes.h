@@ -6,21 +6,25 @@
 #include <string>
 
 #include "core/filelock.h"
+#include "core/result.h"
 
 namespace tov {
 
-// Runs `change` on a handle of a copy of the resource file `name`, which is open at
-// `handle`, and puts the copy in the file's place when `change` answers true. On success
-// `handle` (the same number) reaches the changed file; on failure the file and `handle` are
-// as they were, the copy is gone, and `why` says what failed (empty when `change` itself
-// answered false). The caller holds the file's exclusive lock; copies that earlier changes
-// left behind when they were killed are removed first.
-bool changeRF(const char* name, int handle, const std::function<bool(int copy)>& change,
-              std::string* why = nullptr);
+// Runs `change` on a handle of the new content of the resource file `name`, which is open
+// at `handle`, and makes it the file's content when `change` answers true: a copy that
+// takes the file's place, or a change in place behind a rollback journal (see
+// core/filechange.h). On success `handle` (the same number) reaches the changed file; on
+// failure the file and `handle` are as they were and the reason says what failed (empty
+// when `change` itself answered false). The caller holds the file's exclusive lock; copies
+// that earlier changes left behind when they were killed are removed first. `leftOver`, when
+// given, gets what a completed change left behind that it should not have.
+Status changeRF(const char* name, int handle, const std::function<bool(int copy)>& change,
+                std::string* leftOver = nullptr);
 
-// OPENRF under a lock: the handle, or 0 with `result` saying why not (NoFile: OPENRF turned
-// the file away; InUse: another program held the lock for the whole wait). An exclusive
-// open also removes the copies that changes killed part-way left beside the file.
-int openLockedRF(const char* name, LockMode mode, const InUseNotice& inUse, LockResult& result);
+// OPENRF under a lock: the handle, or a failure whose code is a LockResult (NoFile: OPENRF
+// turned the file away; InUse: another program held the lock for the whole wait;
+// Interrupted: a journal left by a crash could not be rolled back). An exclusive open also
+// removes the copies that changes killed part-way left beside the file.
+Result<int> openLockedRF(const char* name, LockMode mode, const InUseNotice& inUse);
 
 }  // namespace tov

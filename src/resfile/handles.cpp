@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/descriptor.h"
 #include "core/filefaults.h"
 #include "core/files.h"
 
@@ -65,15 +66,7 @@ int registered(int fd) {
 
 // Everything up to `count` bytes at `at`, fewer only at the end of the file; -1 on failure.
 ssize_t readFully(int fd, uint8_t* buffer, std::size_t count, int64_t at) {
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t got = pread(fd, buffer + done, count - done, off_t(at) + off_t(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += std::size_t(got);
-  }
-  return ssize_t(done);
+  return readAll(fd, buffer, count, off_t(at));
 }
 
 std::size_t readThrough(int fd, int64_t at, uint8_t* buffer, std::size_t count) {
@@ -136,14 +129,10 @@ std::size_t writeAtPosition(const void* buffer, std::size_t count, int fd) {
 }  // namespace
 
 int DOPEN(const char* name) {
-  int fd = ::open(name, O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return 0;
+  UniqueFd fd = openFd(name, O_RDWR | O_CLOEXEC | O_NOCTTY);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || updatable(info) != Updatable::Yes) {
-    ::close(fd);
-    return 0;
-  }
-  return adoptHandle(fd);
+  if (!fd || ::fstat(fd.get(), &info) != 0 || updatable(info) != Updatable::Yes) return 0;
+  return adoptHandle(fd.release());
 }
 
 int adoptHandle(int fd) {

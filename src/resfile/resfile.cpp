@@ -203,10 +203,9 @@ int REMOVERESRF(int handle, const RFENTRY* entry) {
   auto src = uint32_t(data) + found.size;
   uint32_t tail = uint32_t(end) > src ? uint32_t(end) - src : 0;
   uint32_t windowSize = std::max<uint32_t>(1, std::min(MOVEWINDOW, tail));
-  auto* window = static_cast<uint8_t*>(heapAlloc(windowSize));
+  HeapBuffer window = heapBuffer(windowSize);
   if (window == nullptr) return 0;
-  bool moved = moveDown(handle, window, windowSize, src, gap, uint32_t(end));
-  heapFree(window);
+  bool moved = moveDown(handle, window.get(), windowSize, src, gap, uint32_t(end));
 
   // Even after a failed move the lower count is the better header: the part already
   // moved is then a sound chain. The failure is still reported.

@@ -1,7 +1,5 @@
 #include "run/run.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +7,6 @@
 #include <string>
 
 #include "core/config.h"
-#include "core/filefaults.h"
 #include "core/filelock.h"
 #include "core/files.h"
 #include "core/texts.h"
@@ -41,8 +38,24 @@ struct CloseStream {
 // One line when another program holds a file the run needs; the run then waits a little
 // and, if the file stays in use, ends having touched nothing.
 InUseNotice tellInUse(const char* file) {
-  return
-      [file](const std::string& holder) { backend().writeOut(inUseLine(file, holder) + "\r\n"); };
+  return [file](const std::string& holder) {
+    backend().writeOut("tovinstl: " + inUseLine(file, holder) + "\r\n");
+  };
+}
+
+// True where the run goes on: the lock is held, or the file is not there (the run says so
+// itself). Otherwise the line that says why the run ends.
+template <class R>
+bool refuseLock(const char* file, const R& locked) {
+  switch (lockResultOf(locked)) {
+    case LockResult::InUse:
+      backend().writeOut("tovinstl: " + std::string(file) + ": " + gaveUpLine() + "\r\n");
+      return false;
+    case LockResult::Interrupted:
+      backend().writeOut("tovinstl: " + std::string(file) + ": " + locked.why() + "\r\n");
+      return false;
+    default: return true;
+  }
 }
 
 std::string EXECUTABLEFAULT;
@@ -69,24 +82,6 @@ void blankScreenForMessage() {
 
 const std::string& executableFault() { return EXECUTABLEFAULT; }
 
-std::FILE* openForUpdate(const char* name) {
-  if (updatable(name) != Updatable::Yes) return nullptr;
-  return std::fopen(name, "rb+");
-}
-
-// A stream can take all 273 bytes into its buffer and fail only when it is flushed or
-// closed, so neither counts as done before both have succeeded. The block lies inside one
-// page of the file, so the one write leaves either the old block or the new one; it counts
-// as saved only once it is on the disk.
-bool writeBlockBack(std::FILE* exe) {
-  std::size_t allowed = allowedBytes(FileRequest::Write, BLOCKSIZE);
-  int fd = fileno(exe);
-  bool ok = std::fseek(exe, BLOCKOFFSET, SEEK_SET) == 0 &&
-            std::fwrite(THECONFIG.data(), 1, allowed, exe) == BLOCKSIZE && std::fflush(exe) == 0 &&
-            fd >= 0 && requestAllowed(FileRequest::Sync) && fsync(fd) == 0;
-  return std::fclose(exe) == 0 && ok;
-}
-
 void resetRun() {
   THECONFIG.fill(0);
   resetTexts();
@@ -108,7 +103,8 @@ int MAIN() {
   // One installer or tool at a time changes these files: the run holds both locks to its
   // end (TOV.RES's goes with its handle, into every copy that replaces the file).
   FileLock exeLock;
-  if (exeLock.take(EXECUTABLE, LockMode::Exclusive, tellInUse(EXECUTABLE)) == LockResult::InUse)
+  if (Status locked = exeLock.take(EXECUTABLE, LockMode::Exclusive, tellInUse(EXECUTABLE));
+      !refuseLock(EXECUTABLE, locked))
     return 1;
 
   // Closed on every way out, including a test whose key script runs out mid-run.
@@ -125,21 +121,24 @@ int MAIN() {
     case BlockCheck::Valid: break;
   }
 
-  LockResult resLock = LockResult::NoFile;
-  RESOURCEFH = openLockedRF(RESOURCEFILE, LockMode::Exclusive, tellInUse(RESOURCEFILE), resLock);
-  if (resLock == LockResult::InUse) return 1;
+  Result<int> res = openLockedRF(RESOURCEFILE, LockMode::Exclusive, tellInUse(RESOURCEFILE));
+  if (!refuseLock(RESOURCEFILE, res)) return 1;
+  RESOURCEFH = res ? res.value() : 0;
   if (RESOURCEFH > 0) openCatalogs();
 
   for (;;) {
-    KEYCODE k = SELECTPAGE();
+    const DriverPages offered = {driverPageOffered(runTarget(DISPLAYDRIVERS)),
+                                 driverPageOffered(runTarget(PRINTERDRIVERS)),
+                                 driverPageOffered(runTarget(SCANNERDRIVERS))};
+    KEYCODE k = SELECTPAGE(offered);
     if (k == key::F1) EDITRUNTIME();
     if (k == key::F2) EDITFORMATS();
-    if (k == key::F3 && driverPageOffered(DISPLAYDRIVERS)) EDITDRIVERS();
-    if (k == key::F4 && driverPageOffered(PRINTERDRIVERS)) EDITPRINTERS();
-    if (k == key::F5 && driverPageOffered(SCANNERDRIVERS)) EDITSCANNERS();
+    if (k == key::F3 && offered[0]) EDITDRIVERS();
+    if (k == key::F4 && offered[1]) EDITPRINTERS();
+    if (k == key::F5 && offered[2]) EDITSCANNERS();
     if (k == key::F10) {
       blankScreenForMessage();
-      bool saved = writeBlockBack(exe.release());
+      bool saved = writeBlockBack(exe.release(), THECONFIG);
       say(saved ? IMSG1 : IMSG2);
       return saved ? 0 : 1;
     }

@@ -1,5 +1,6 @@
 #include "screen/backend.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,25 +26,12 @@ Backend* current = &fallback;
 
 }  // namespace
 
-Backend& backend() { return *current; }
-void setBackend(Backend* b) { current = b != nullptr ? b : &fallback; }
-
-namespace {
-bool afterEscape = false;
-int textEntries = 0;
-}  // namespace
-
-KEYCODE GETKEY() {
-  KEYCODE k = backend().readKey();
-  bool digitAfterEscape = afterEscape && !typingText() && functionKeyForDigit(k) != 0;
-  afterEscape = k == key::Esc;
-  return digitAfterEscape ? functionKeyForDigit(k) : k;
+int64_t Backend::clockMillis() const {
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
 }
 
-TextEntry::TextEntry() { ++textEntries; }
-TextEntry::~TextEntry() { --textEntries; }
-bool typingText() { return textEntries > 0; }
-
-void resetKeyboard() { afterEscape = false; }
+Backend& backend() { return *current; }
+void setBackend(Backend* b) { current = b != nullptr ? b : &fallback; }
 
 }  // namespace tov

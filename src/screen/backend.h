@@ -1,6 +1,7 @@
 // The seam between the installer and where it runs: a real terminal, or a script of keys
 // in tests. Nothing above this interface knows which one it talks to.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "screen/keys.h"
@@ -18,6 +19,8 @@ class Backend {
   // entered, is left first so that the message stays readable in the shell.
   virtual void writeOut(std::string_view cp437) = 0;
   virtual bool hasColour() const { return true; }
+  // A steady clock in milliseconds, read when a key arrives (a test's own clock headless).
+  virtual int64_t clockMillis() const;
 };
 
 Backend& backend();

@@ -34,6 +34,7 @@ void clearScreen() {
   for (int row = 1; row <= SCREENROWS; ++row)
     for (int column = 1; column <= SCREENCOLUMNS; ++column) putCell(column, row, ' ');
   moveTo(1, 1);
+  forgetHighlight();
 }
 
 void clearToEol() {
@@ -66,6 +67,13 @@ void writeChar(uint8_t c) {
 void writeText(std::string_view text) {
   for (char c : text) writeChar(uint8_t(c));
 }
+
+void markHighlight(int column, int row) {
+  cursorState.highlightColumn = column;
+  cursorState.highlightRow = row;
+}
+
+void forgetHighlight() { markHighlight(0, 0); }
 
 void HIDECURSOR() { cursorState.visible = false; }
 void BIG_CURSOR() { cursorState.shape = CursorShape::Big; }

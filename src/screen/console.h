@@ -13,6 +13,12 @@ struct CursorState {
   int row = 1;
   bool visible = true;
   CursorShape shape = CursorShape::Small;
+  // The first cell of the highlight the user is on (a field's label, a menu line, a
+  // driver), 0 where the screen has none. While the cursor is hidden the terminal's cursor
+  // rests there: screen readers and braille displays follow the cursor, so they follow the
+  // highlight, at no visible cost.
+  int highlightColumn = 0;
+  int highlightRow = 0;
 };
 const CursorState& cursor();
 
@@ -28,6 +34,10 @@ void clearToEol();
 // changing a cell; CR, LF and BEL act as on the console.
 void writeText(std::string_view text);
 void writeChar(uint8_t c);
+
+// Where the page draws its highlight; the screen forgets it when it is cleared.
+void markHighlight(int column, int row);
+void forgetHighlight();
 
 void HIDECURSOR();
 void BIG_CURSOR();

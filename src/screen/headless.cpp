@@ -29,6 +29,9 @@ KEYCODE HeadlessBackend::readKey() {
   if (keys.empty()) throw KeyScriptExhausted();
   KEYCODE k = keys.front();
   keys.pop_front();
+  for (const auto& [before, millis] : pauses)
+    if (before == read) clock += millis;
+  ++read;
   return k;
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "screen/backend.h"
@@ -39,11 +40,14 @@ class HeadlessBackend final : public Backend {
   void push(std::initializer_list<KEYCODE> script) { keys.insert(keys.end(), script); }
   // Queues the characters of `text` as typed keys.
   void type(std::string_view text);
+  // The user waits `millis` before the next key queued; keys come at once otherwise.
+  void pause(int64_t millis) { pauses.emplace_back(read + keys.size(), millis); }
 
   KEYCODE readKey() override;
   void bell() override;
   void writeOut(std::string_view text) override { out += text; }
   bool hasColour() const override { return colour; }
+  int64_t clockMillis() const override { return clock; }
 
   const Frame& lastFrame() const;
 
@@ -52,6 +56,9 @@ class HeadlessBackend final : public Backend {
   std::string out;
   int bells = 0;
   bool colour = true;
+  std::size_t read = 0;  // keys read so far
+  int64_t clock = 0;
+  std::vector<std::pair<std::size_t, int64_t>> pauses;  // before which key, how long
 };
 
 // The current cell memory and cursor as a frame.

@@ -1,6 +1,8 @@
 #include "screen/keydecode.h"
 
-#include "screen/cp437.h"
+#include <string>
+
+#include "core/cp437.h"
 
 namespace tov {
 namespace {
@@ -35,6 +37,10 @@ constexpr Sequence COMMON[] = {
     {"\x1b[5~", key::PageUp}, {"\x1b[6~", key::PageDown}, {"\x1bOM", key::Enter},
 };
 // clang-format on
+
+// Bracketed paste's marks around pasted text.
+constexpr std::string_view PASTESTART = "\x1b[200~";
+constexpr std::string_view PASTEEND = "\x1b[201~";
 
 bool isPrefix(const std::string& prefix, const std::string& of) {
   return prefix.size() < of.size() && of.compare(0, prefix.size(), prefix) == 0;
@@ -115,7 +121,58 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<KEYCODE>& keys) {
   for (char c : bytes) feedByte(uint8_t(c), keys);
 }
 
+// A DCS answer (ESC P ... ESC \\) while one is expected: kept whole, never taken for keys.
+// True while the byte belongs to it.
+bool KeyDecoder::controlString(uint8_t b) {
+  if (!expectingReport_) return false;
+  if (escape_ == "\x1b" && b == 'P') {
+    escape_ += 'P';
+    return true;
+  }
+  if (escape_.size() < 2 || escape_[1] != 'P') return false;
+  escape_ += char(b);
+  if (escape_.size() >= 4 && escape_.compare(escape_.size() - 2, 2, "\x1b\\") == 0) {
+    // ESC P 1 $ r <style> SP q ESC \ is the cursor style; ESC P 0 $ r means no answer.
+    std::string_view body(escape_);
+    body = body.substr(2, body.size() - 4);
+    if (body.size() >= 6 && body.substr(0, 3) == "1$r" && body.substr(body.size() - 2) == " q") {
+      std::string_view number = body.substr(3, body.size() - 5);
+      if (!number.empty() && number.size() <= 2 &&
+          number.find_first_not_of("0123456789") == std::string_view::npos)
+        reportedStyle_ = std::stoi(std::string(number));
+    }
+    escape_.clear();
+  } else if (escape_.size() >= MAXSEQUENCE) {
+    escape_.clear();
+  }
+  return true;
+}
+
+// Pasted text is typed into the line editor as its characters, line ends and other controls
+// left out; anywhere else it is dropped, so that no pasted letter acts as a key.
+void KeyDecoder::pasteByte(uint8_t b, std::vector<KEYCODE>& keys) {
+  if (!escape_.empty() || b == 0x1b) {
+    escape_ += char(b);
+    if (escape_ == PASTEEND) {
+      pasting_ = false;
+      escape_.clear();
+    } else if (PASTEEND.substr(0, escape_.size()) != escape_) {
+      escape_.clear();  // an Esc inside pasted text, and what follows it, go nowhere
+    }
+    return;
+  }
+  if (!typing_ || b < 0x20 || b == 0x7f) return;
+  std::vector<KEYCODE> typed;
+  plainByte(b, typed);
+  keys.insert(keys.end(), typed.begin(), typed.end());
+}
+
 void KeyDecoder::feedByte(uint8_t b, std::vector<KEYCODE>& keys) {
+  if (pasting_) {
+    pasteByte(b, keys);
+    return;
+  }
+  if (controlString(b)) return;
   if (discarding_) {
     // The rest of an overlong sequence, up to and with its final byte.
     if (b >= 0x20 && b <= 0x3F) return;
@@ -137,6 +194,17 @@ void KeyDecoder::feedByte(uint8_t b, std::vector<KEYCODE>& keys) {
     return;
   }
   escape_ += char(b);
+  if (escape_ == PASTESTART) {
+    pasting_ = true;
+    escape_.clear();
+    return;
+  }
+  // The answer to the device attributes question: nothing more will answer the others.
+  if (expectingReport_ && escape_.size() > 3 && escape_[2] == '?' && b == 'c') {
+    expectingReport_ = false;
+    escape_.clear();
+    return;
+  }
   KEYCODE code = 0;
   switch (match(escape_, code)) {
     case Match::Key:
@@ -199,13 +267,19 @@ void KeyDecoder::plainByte(uint8_t b, std::vector<KEYCODE>& keys) {
 }
 
 void KeyDecoder::character(char32_t ch, std::vector<KEYCODE>& keys) {
+  // Alt and a digit in xterm's default 8-bit form: the digit with its top bit set, which
+  // UTF-8 carries as U+00B0 to U+00B9. Outside text being typed, the digit's function key.
+  if (!typing_ && !pasting_ && ch >= 0xB0 && ch <= 0xB9) {
+    keys.push_back(functionKeyForDigit(KEYCODE(ch - 0x80)));
+    return;
+  }
   int code = unicodeToCp437(ch);
   if (code > 0) keys.push_back(KEYCODE(code));
 }
 
 KeyDecoder::Wait KeyDecoder::waiting() const {
   if (escape_ == "\x1b" || utf8Need_ > 0) return Wait::EscapeDelay;
-  if (!escape_.empty() || afterLoneEsc_ || discarding_) return Wait::Grace;
+  if (!escape_.empty() || afterLoneEsc_ || discarding_ || pasting_) return Wait::Grace;
   return Wait::None;
 }
 
@@ -214,6 +288,9 @@ void KeyDecoder::expire(std::vector<KEYCODE>& keys) {
   if (afterLoneEsc_) keys.push_back(key::Esc);
   escape_.clear();
   discarding_ = false;
+  // A paste whose end mark never came ends once the terminal falls silent, so that keys
+  // typed afterwards are keys again.
+  pasting_ = false;
   utf8Need_ = 0;
 }
 

@@ -30,8 +30,14 @@ class KeyDecoder {
   // Multi-byte characters are UTF-8 (true) or single bytes of Latin-1 (false).
   void setUtf8(bool utf8) { utf8_ = utf8; }
   // Whether the bytes to come are text being typed (see TextEntry): there Esc and a digit
-  // stay the Esc key and the digit instead of the digit's function key.
+  // (or Alt and a digit in xterm's 8-bit form) stay the characters instead of the digit's
+  // function key, and pasted text is typed; elsewhere a paste is dropped.
   void setTyping(bool typing) { typing_ = typing; }
+  // The terminal was asked for its cursor style (DECRQSS, then device attributes): its
+  // answer is read rather than taken for keys, until the attributes' answer comes.
+  void expectCursorStyleReport() { expectingReport_ = true; }
+  // DECSCUSR's number for the cursor style the terminal reported, -1 while none came.
+  int reportedCursorStyle() const { return reportedStyle_; }
 
   // Decodes the bytes of one read; an unfinished sequence or character waits for more.
   void feed(std::string_view bytes, std::vector<KEYCODE>& keys);
@@ -53,6 +59,8 @@ class KeyDecoder {
   void feedByte(uint8_t b, std::vector<KEYCODE>& keys);
   void plainByte(uint8_t b, std::vector<KEYCODE>& keys);
   void character(char32_t ch, std::vector<KEYCODE>& keys);
+  bool controlString(uint8_t b);
+  void pasteByte(uint8_t b, std::vector<KEYCODE>& keys);
 
   std::vector<std::pair<std::string, KEYCODE>> sequences_;
   std::string escape_;
@@ -63,6 +71,9 @@ class KeyDecoder {
   bool afterLoneEsc_ = false;
   bool discarding_ = false;
   bool splitSeen_ = false;
+  bool pasting_ = false;  // between bracketed paste's start and end
+  bool expectingReport_ = false;
+  int reportedStyle_ = -1;
 };
 
 // Feeds `bytes` as one read and then lets every wait pass: every key the bytes stand for.

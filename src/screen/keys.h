@@ -47,6 +47,9 @@ constexpr KEYCODE functionKeyForDigit(KEYCODE digit) {
 // Esc comes back as its function key (see functionKeyForDigit), except while text is typed.
 KEYCODE GETKEY();
 
+// When the key GETKEY returned last arrived, on the back end's steady clock.
+int64_t keyTimeMillis();
+
 // While one of these lives, keys are text being typed (the line editor): Esc and a digit
 // after it stay Esc and that digit. Function keys mean nothing there anyway.
 class TextEntry {

@@ -14,10 +14,6 @@ namespace {
 constexpr char EMPTYPLACE = '_';
 constexpr uint8_t STEPLEFT = 8;
 
-struct HeapFree {
-  void operator()(char* block) const { heapFree(block); }
-};
-
 // The text lives in the caller's buffer, always NUL-terminated; the screen shows it at
 // field columns 0..max-1 with an underscore in every empty place. Only what changed is
 // written, and the screen cursor always stands at column `pos` of the field.
@@ -157,7 +153,7 @@ int16_t GETST(int16_t maxLength, std::string_view preset, std::span<char> result
   if (result.empty()) return -1;
   result[0] = '\0';
   int max = std::clamp<int>(maxLength, 0, int(result.size()) - 1);
-  std::unique_ptr<char, HeapFree> work(static_cast<char*>(heapAlloc(std::size_t(max) + 1)));
+  HeapArray<char> work = heapArray<char>(std::size_t(max) + 1);
   if (work == nullptr) return -1;
 
   LineEditor editor(result, work.get(), max);

@@ -15,13 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "core/cp437.h"
 #include "core/texts.h"
 #include "screen/cells.h"
 #include "screen/console.h"
-#include "screen/cp437.h"
 #include "screen/keydecode.h"
 #include "screen/terminal_description.h"
 #include "screen/terminal_frame.h"
+#include "screen/terminal_restore.h"
 #include "screen/terminal_view.h"
 
 namespace tov {
@@ -35,112 +36,21 @@ constexpr int GRACEMS = 200;
 constexpr KEYCODE CTRLC = 0x03;
 constexpr KEYCODE CTRLZ = 0x1A;
 
-// What the signal handlers may touch: plain data prepared before it is needed. The bytes
-// that give the terminal back change with the window's size, so there are two copies and
-// the handler reads the one that is complete.
-struct Prepared {
-  char bytes[1024];
-  std::size_t length = 0;
-};
-struct termios savedModes;
-bool haveSavedModes = false;
-Prepared restoreBytes[2];
-volatile sig_atomic_t restoreIndex = 0;
-Prepared noteBytes;  // for standard error, after the run
-volatile sig_atomic_t fullScreen = 0;
-volatile sig_atomic_t resized = 0;
-volatile sig_atomic_t continued = 0;
-
-void writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a terminal that takes nothing more has nothing more to lose
-    bytes += n;
-    length -= std::size_t(n);
-  }
-}
-
-void prepare(Prepared& p, const std::string& bytes) {
-  p.length = std::min(bytes.size(), sizeof p.bytes);
-  std::memcpy(p.bytes, bytes.data(), p.length);
-}
-
-void prepareRestore(const std::string& bytes) {
-  int next = 1 - restoreIndex;
-  prepare(restoreBytes[next], bytes);
-  restoreIndex = next;
-}
-
-// Only async-signal-safe calls from here to the handlers' end.
-void restoreTerminalFromSignal() {
-  if (!fullScreen) return;
-  const Prepared& p = restoreBytes[restoreIndex];
-  writeAll(STDOUT_FILENO, p.bytes, p.length);
-  if (haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  fullScreen = 0;
-}
-
-void writeNote() { writeAll(STDERR_FILENO, noteBytes.bytes, noteBytes.length); }
-
-// Termination and crash signals: give the terminal back, then die the way the signal
-// meant, so the parent sees the real cause.
-void onFatalSignal(int sig) {
-  bool wasFullScreen = fullScreen != 0;
-  restoreTerminalFromSignal();
-  if (wasFullScreen) writeNote();
-  std::signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void onStop(int) {
-  int savedErrno = errno;
-  bool wasFullScreen = fullScreen != 0;
-  restoreTerminalFromSignal();
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigaction(SIGTSTP, &action, nullptr);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);  // stopped here until the shell continues the installer
-  action.sa_handler = onStop;
-  sigaction(SIGTSTP, &action, nullptr);
-  if (wasFullScreen) continued = 1;
-  errno = savedErrno;
-}
-
-void onContinue(int) { continued = 1; }
-void onResize(int) { resized = 1; }
-
-void installSignals() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    struct sigaction action {};
-    action.sa_handler = onFatalSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(sig, &action, nullptr);
-  }
-  const std::pair<int, void (*)(int)> others[] = {
-      {SIGWINCH, onResize}, {SIGTSTP, onStop}, {SIGCONT, onContinue}};
-  for (const auto& [sig, handler] : others) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
-  }
-}
-
 // Ctrl+Z stops the installer only where someone can start it again: a shell with job
 // control runs it as a foreground job of its own. As a tmux pane's command or under a
 // service nobody could, and the installer would stay stopped for good.
 bool jobControlCanResume() {
   pid_t group = getpgrp();
   return group != getsid(0) && tcgetpgrp(STDIN_FILENO) == group;
+}
+
+// Terminals that may keep F-keys for themselves: VTE's (F10 opens the menu, F1 the help in
+// some) and macOS's Terminal (F9, F10). There the window title names the second key.
+bool functionKeysMayBeTaken() {
+  const char* vte = std::getenv("VTE_VERSION");
+  const char* program = std::getenv("TERM_PROGRAM");
+  return (vte != nullptr && *vte != '\0') ||
+         (program != nullptr && std::string_view(program) == "Apple_Terminal");
 }
 
 bool leavesTooSmallScreen(KEYCODE k) {
@@ -158,6 +68,7 @@ struct TerminalBackend::State {
   KeyDecoder decoder;
   std::deque<KEYCODE> queued;
   std::string pending;   // bytes for the next write
+  std::string prepared;  // the restore bytes the signal handlers have
   bool active = false;   // in full screen
   bool entered = false;  // full screen was entered during the run
   int escapeDelayMs = ESCAPEDELAYMS;
@@ -187,23 +98,8 @@ View currentView(const TerminalBackend::State& s) {
 
 void adoptSize(TerminalBackend::State& s) {
   View v = currentView(s);
-  if (!(v == s.view)) {
-    s.view = v;
-    prepareRestore(s.writer->restore(v));
-  }
+  s.view = v;
   s.writer->forget();
-}
-
-void rawMode() {
-  if (!haveSavedModes) return;
-  struct termios raw = savedModes;
-  raw.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cflag &= ~tcflag_t(CSIZE | PARENB);
-  raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
 void enterFullScreen(TerminalBackend::State& s) {
@@ -212,14 +108,17 @@ void enterFullScreen(TerminalBackend::State& s) {
     std::fputs((s.chosen.refusal + "\n").c_str(), stderr);
     std::exit(1);
   }
-  if (!s.entered && !s.chosen.note.empty()) prepare(noteBytes, s.chosen.note + "\n");
+  if (!s.entered && !s.chosen.note.empty()) prepareNote(s.chosen.note + "\n");
   s.entered = true;
-  rawMode();
-  s.pending += s.writer->enter();
+  enterRawMode();
+  std::string entering = s.writer->enter();
+  if (entering.find(CURSORSTYLEQUESTION) != std::string::npos) s.decoder.expectCursorStyleReport();
+  s.pending += entering;
   s.view = currentView(s);
   s.writer->forget();
-  prepareRestore(s.writer->restore(s.view));
-  fullScreen = 1;
+  s.prepared = s.writer->restore(s.view);
+  prepareRestore(s.prepared);
+  setFullScreen(true);
   s.active = true;
 }
 
@@ -228,8 +127,8 @@ void leaveFullScreen(TerminalBackend::State& s, const std::string& then = {}) {
   if (s.active) s.pending += s.writer->restore(s.view);
   s.pending += then;
   flush(s);
-  if (s.active && haveSavedModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
-  fullScreen = 0;
+  if (s.active) restoreTerminalModes();
+  setFullScreen(false);
   s.active = false;
 }
 
@@ -259,11 +158,32 @@ void leaveFullScreen(TerminalBackend::State& s, const std::string& then = {}) {
   _exit(1);
 }
 
+// The keyboard cannot be waited for at all: nothing more can happen in this run.
+[[noreturn]] void cannotRead(TerminalBackend::State& s) {
+  std::string why = std::strerror(errno);
+  leaveFullScreen(s);
+  writeNote();
+  std::fputs(("tovinstl: cannot read the keyboard (" + why + "); nothing was saved\n").c_str(),
+             stderr);
+  std::exit(1);
+}
+
 void draw(TerminalBackend::State& s) {
-  if (s.view.kind == View::Kind::TooSmall)
+  if (s.view.kind == View::Kind::TooSmall) {
     s.writer->tooSmall(s.view, s.pending);
-  else
+  } else {
+    // Hidden or not, the cursor stands where the page last wrote: on the highlight, in the
+    // line editor, on an error message. A short window's view keeps that row in sight.
+    s.view = followFocus(s.view, cursor().row);
     s.writer->frame(cellMemory(), cursor(), s.view, s.pending);
+  }
+  // What gives the terminal back follows what the frames changed (the cursor's shape and
+  // colour) and the window's size.
+  std::string restore = s.writer->restore(s.view);
+  if (restore != s.prepared) {
+    s.prepared = restore;
+    prepareRestore(restore);
+  }
   flush(s);
 }
 
@@ -292,7 +212,7 @@ void take(TerminalBackend::State& s, KEYCODE k) {
 }  // namespace
 
 TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
-  if (tcgetattr(STDIN_FILENO, &savedModes) == 0) haveSavedModes = true;
+  saveTerminalModes();
   State& s = *state_;
   bool utf8 = localeIsUtf8();
   s.decoder.setUtf8(utf8);
@@ -303,7 +223,8 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   const char* noColour = std::getenv("NO_COLOR");
   s.writer = std::make_unique<FrameWriter>(s.chosen.description,
                                            noColour == nullptr || *noColour == '\0', utf8);
-  installSignals();
+  if (functionKeysMayBeTaken()) s.writer->setKeyHint("Esc then 1-9, 0 for F1-F10");
+  installTerminalSignals();
 }
 
 TerminalBackend::~TerminalBackend() {
@@ -315,13 +236,11 @@ KEYCODE TerminalBackend::readKey() {
   State& s = *state_;
   enterFullScreen(s);
   for (;;) {
-    if (continued) {
-      continued = 0;
+    if (takeContinued()) {
       s.active = false;
       enterFullScreen(s);
     }
-    if (resized) {
-      resized = 0;
+    if (takeResized()) {
       adoptSize(s);
     }
     // Keys typed ahead are answered before anything is drawn: one frame for all of them.
@@ -333,7 +252,8 @@ KEYCODE TerminalBackend::readKey() {
     draw(s);
     pollfd in{STDIN_FILENO, POLLIN, 0};
     int ready = poll(&in, 1, waitMs(s));
-    if (ready < 0) continue;  // a signal: a resize, a continue
+    if (ready < 0 && errno == EINTR) continue;  // a signal: a resize, a continue
+    if (ready < 0) cannotRead(s);
     std::vector<KEYCODE> keys;
     if (ready == 0) {
       s.decoder.expire(keys);
@@ -344,6 +264,8 @@ KEYCODE TerminalBackend::readKey() {
       if (n <= 0) hangUp(s);  // the terminal went away
       s.decoder.setTyping(typingText());
       s.decoder.feed(std::string_view(bytes, std::size_t(n)), keys);
+      if (s.decoder.reportedCursorStyle() >= 0)
+        s.writer->setUserCursorStyle(s.decoder.reportedCursorStyle());
     }
     // A link that splits keys' sequences gets Esc's delay as long as the grace: no key
     // that arrives split is taken for Esc again.

@@ -30,40 +30,76 @@ bool flagCapability(const char* name) { return tigetflag(name) > 0; }
 
 int numberCapability(const char* name) { return std::max(tigetnum(name), 0); }
 
+// The capabilities read as they stand, each into its member (tmux's tty-term.c keeps the
+// same kind of table).
+struct StringCapability {
+  const char* name;
+  std::string TerminalDescription::*member;
+};
+constexpr StringCapability STRINGCAPABILITIES[] = {
+    {"cup", &TerminalDescription::cursorAddress},
+    {"cuf", &TerminalDescription::cursorForward},
+    {"clear", &TerminalDescription::clearScreen},
+    {"el", &TerminalDescription::clearToEnd},
+    {"sgr0", &TerminalDescription::resetLook},
+    {"bold", &TerminalDescription::bold},
+    {"smul", &TerminalDescription::underline},
+    {"rev", &TerminalDescription::reverse},
+    {"blink", &TerminalDescription::blink},
+    {"invis", &TerminalDescription::invisible},
+    {"setaf", &TerminalDescription::foreground},
+    {"setab", &TerminalDescription::background},
+    {"op", &TerminalDescription::defaultColours},
+    {"smacs", &TerminalDescription::lineDrawingOn},
+    {"rmacs", &TerminalDescription::lineDrawingOff},
+    {"enacs", &TerminalDescription::lineDrawingEnable},
+    {"acsc", &TerminalDescription::lineDrawingChars},
+    {"rmam", &TerminalDescription::autoMarginsOff},
+    {"smam", &TerminalDescription::autoMarginsOn},
+    {"civis", &TerminalDescription::cursorHidden},
+    {"cnorm", &TerminalDescription::cursorNormal},
+    {"Ss", &TerminalDescription::cursorStyle},
+    {"Cs", &TerminalDescription::cursorColour},
+    {"Cr", &TerminalDescription::cursorColourReset},
+    {"BE", &TerminalDescription::pasteOn},
+    {"BD", &TerminalDescription::pasteOff},
+    {"smcup", &TerminalDescription::enterFullScreen},
+    {"rmcup", &TerminalDescription::leaveFullScreen},
+    {"rmkx", &TerminalDescription::keypadNumeric},
+};
+struct NumberCapability {
+  const char* name;
+  int TerminalDescription::*member;
+};
+constexpr NumberCapability NUMBERCAPABILITIES[] = {
+    {"colors", &TerminalDescription::colours},
+    {"lines", &TerminalDescription::lines},
+    {"cols", &TerminalDescription::columns},
+};
+struct FlagCapability {
+  const char* name;
+  bool TerminalDescription::*member;
+};
+constexpr FlagCapability FLAGCAPABILITIES[] = {
+    {"am", &TerminalDescription::autoMargins},
+    {"xenl", &TerminalDescription::lateWrap},
+    {"bce", &TerminalDescription::backgroundErase},
+};
+
 std::optional<TerminalDescription> loadFromDatabase(const char* name) {
   use_extended_names(TRUE);
   int error = 0;
   if (setupterm(name, STDOUT_FILENO, &error) != OK) return std::nullopt;
   TerminalDescription d;
   d.name = name;
-  d.cursorAddress = stringCapability("cup");
-  d.cursorForward = stringCapability("cuf");
-  d.clearScreen = stringCapability("clear");
-  d.clearToEnd = stringCapability("el");
-  d.resetLook = stringCapability("sgr0");
-  d.bold = stringCapability("bold");
-  d.underline = stringCapability("smul");
-  d.reverse = stringCapability("rev");
-  d.blink = stringCapability("blink");
-  d.invisible = stringCapability("invis");
-  d.foreground = stringCapability("setaf");
-  d.background = stringCapability("setab");
-  d.defaultColours = stringCapability("op");
-  d.lineDrawingOn = stringCapability("smacs");
-  d.lineDrawingOff = stringCapability("rmacs");
-  d.lineDrawingEnable = stringCapability("enacs");
-  d.lineDrawingChars = stringCapability("acsc");
-  d.autoMarginsOff = stringCapability("rmam");
-  d.autoMarginsOn = stringCapability("smam");
-  d.cursorHidden = stringCapability("civis");
-  d.cursorNormal = stringCapability("cnorm");
-  d.cursorStyle = stringCapability("Ss");
+  for (const auto& [capability, member] : STRINGCAPABILITIES)
+    d.*member = stringCapability(capability);
+  for (const auto& [capability, member] : NUMBERCAPABILITIES)
+    d.*member = numberCapability(capability);
+  for (const auto& [capability, member] : FLAGCAPABILITIES) d.*member = flagCapability(capability);
   // rxvt-unicode has taken the cursor style control since 9.21; its description never said.
   if (d.cursorStyle.empty() && std::string_view(name).substr(0, 12) == "rxvt-unicode")
     d.cursorStyle = "\x1b[%p1%d q";
-  d.enterFullScreen = stringCapability("smcup");
-  d.leaveFullScreen = stringCapability("rmcup");
-  d.keypadNumeric = stringCapability("rmkx");
   if (flagCapability("hs") && !stringCapability("tsl").empty()) {
     d.titleStart = stringCapability("tsl");
     d.titleEnd = stringCapability("fsl");
@@ -74,12 +110,6 @@ std::optional<TerminalDescription> loadFromDatabase(const char* name) {
     d.titleStart = std::string("\x1b]2;");
     d.titleEnd = std::string(1, '\a');
   }
-  d.colours = numberCapability("colors");
-  d.lines = numberCapability("lines");
-  d.columns = numberCapability("cols");
-  d.autoMargins = flagCapability("am");
-  d.lateWrap = flagCapability("xenl");
-  d.backgroundErase = flagCapability("bce");
   for (const auto& [capability, code] : describedKeyNames()) {
     std::string sequence = stringCapability(capability);
     // Keys that send a single byte (Backspace as ^H) are read as bytes anyway.
@@ -144,6 +174,10 @@ TerminalDescription xterm256() {
   d.cursorHidden = "\x1b[?25l";
   d.cursorNormal = "\x1b[?12l\x1b[?25h";
   d.cursorStyle = "\x1b[%p1%d q";
+  d.cursorColour = "\x1b]12;%p1%s\a";
+  d.cursorColourReset = "\x1b]112\a";
+  d.pasteOn = "\x1b[?2004h";
+  d.pasteOff = "\x1b[?2004l";
   d.enterFullScreen = "\x1b[?1049h\x1b[22;0;0t";
   d.leaveFullScreen = "\x1b[?1049l\x1b[23;0;0t";
   d.keypadNumeric = "\x1b[?1l\x1b>";
@@ -221,6 +255,11 @@ std::string TerminalDescription::backgroundColour(int colour) const {
   return fill(background, colour);
 }
 std::string TerminalDescription::cursorStyleOf(int style) const { return fill(cursorStyle, style); }
+std::string TerminalDescription::cursorColourOf(const char* colour) const {
+  if (cursorColour.empty()) return {};
+  const char* s = tiparm(cursorColour.c_str(), colour);
+  return s != nullptr ? std::string(s) : std::string();
+}
 
 ChosenTerminal chooseTerminal(const char* term) {
   ChosenTerminal chosen;

@@ -29,6 +29,8 @@ struct TerminalDescription {
   // The cursor and the screen.
   std::string cursorHidden, cursorNormal;        // civis, cnorm
   std::string cursorStyle;                       // Ss (DECSCUSR): a style number
+  std::string cursorColour, cursorColourReset;   // Cs (a colour name), Cr
+  std::string pasteOn, pasteOff;                 // BE, BD: bracketed paste
   std::string enterFullScreen, leaveFullScreen;  // smcup, rmcup: the alternate screen
   std::string keypadNumeric;                     // rmkx: keypad and cursor keys as typed
   std::string titleStart, titleEnd;              // tsl, fsl; or xterm's OSC 2 where XT
@@ -46,6 +48,7 @@ struct TerminalDescription {
   std::string foregroundColour(int colour) const;
   std::string backgroundColour(int colour) const;
   std::string cursorStyleOf(int style) const;
+  std::string cursorColourOf(const char* colour) const;
 };
 
 // The capability names of the keys the installer reads, with their KEYCODEs.

@@ -2,52 +2,20 @@
 
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <optional>
-#include <set>
 #include <utility>
 
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 namespace tov {
 namespace {
 
-// Each style a look may have: the capability that switches it on, and the ECMA-48
-// parameter that switches it off on its own (bold and faint share 22).
-struct StyleControl {
-  uint8_t style;
-  std::string TerminalDescription::*on;
-  const char* off;
-};
-constexpr StyleControl STYLECONTROLS[] = {
-    {style::Bold, &TerminalDescription::bold, "22"},
-    {style::Underline, &TerminalDescription::underline, "24"},
-    {style::Reverse, &TerminalDescription::reverse, "27"},
-    {style::Blink, &TerminalDescription::blink, "25"},
-    {style::Invisible, &TerminalDescription::invisible, "28"},
-};
 // The background of a reversed cell whose foreground is the terminal's own.
 constexpr int16_t TERMINALFOREGROUND = -2;
 
 std::size_t cellIndex(int row, int column) {
   return std::size_t(row - 1) * SCREENCOLUMNS + std::size_t(column - 1);
-}
-
-// The parameters of a capability that is one SGR sequence (ESC [ parameters m), the
-// character-set resets that some descriptions bundle with their sgr0 left aside.
-std::optional<std::string> sgrParameters(std::string s) {
-  for (const char* charset : {"\x1b(B", "\x0f"})
-    for (std::size_t at; (at = s.find(charset)) != std::string::npos;)
-      s.erase(at, std::char_traits<char>::length(charset));
-  if (s.size() < 3 || s.compare(0, 2, "\x1b[") != 0 || s.back() != 'm') return std::nullopt;
-  std::string p = s.substr(2, s.size() - 3);
-  if (p.find_first_not_of("0123456789;:") != std::string::npos) return std::nullopt;
-  return p.empty() ? "0" : p;
-}
-
-void addParameter(std::string& list, const std::string& p) {
-  if (p.empty()) return;
-  if (!list.empty()) list += ';';
-  list += p;
 }
 
 // The terminal's line drawing character for each box and block glyph (double lines drawn
@@ -75,46 +43,29 @@ std::string textGlyph(uint8_t code, bool utf8) {
   return utf8 ? utf8Encode(cp437ToUnicode(code)) : cp437GlyphForDisplay(code);
 }
 
+// Colours are drawn where the terminal has them and the user wants them.
+bool drawsColour(const TerminalDescription& d, bool wanted) {
+  return wanted && d.colours >= 8 && !d.foreground.empty() && !d.background.empty();
+}
+
 }  // namespace
 
 FrameWriter::FrameWriter(TerminalDescription description, bool colour, bool utf8)
-    : d_(std::move(description)), utf8_(utf8) {
-  colour_ = colour && d_.colours >= 8 && !d_.foreground.empty() && !d_.background.empty();
-  table_ = buildColourTable(colour_ ? d_.colours : 0);
-
-  // One combined SGR sequence per change of look where every part the installer uses is
-  // plain SGR, which is so for every common terminal; else the capabilities one by one.
-  // Each part's parameters are taken out here, once.
-  std::optional<std::string> reset = sgrParameters(d_.resetLook);
-  ecma_ = reset.has_value();
-  static_assert(std::size(STYLECONTROLS) == std::tuple_size_v<decltype(styleParameters_)>);
-  for (std::size_t i = 0; i < styleParameters_.size() && ecma_; ++i) {
-    const std::string& on = d_.*STYLECONTROLS[i].on;
-    if (on.empty()) continue;
-    std::optional<std::string> p = sgrParameters(on);
-    ecma_ = p.has_value();
-    if (p) styleParameters_[i] = *p;
-  }
-  // Every colour a look can ask for: the bright ones too, as a background behind the big
-  // cursor.
-  for (int c = 0; c < 16 && ecma_ && colour_; ++c) {
-    std::optional<std::string> fg = sgrParameters(d_.foregroundColour(c));
-    std::optional<std::string> bg = sgrParameters(d_.backgroundColour(c));
-    ecma_ = fg.has_value() && bg.has_value();
-    if (ecma_) {
-      foregroundParameters_[std::size_t(c)] = *fg;
-      backgroundParameters_[std::size_t(c)] = *bg;
-    }
-  }
-
-  std::set<char> drawable;
+    : d_(std::move(description)),
+      colour_(drawsColour(d_, colour)),
+      utf8_(utf8),
+      table_(buildColourTable(colour_ ? d_.colours : 0)),
+      looks_(d_, colour_) {
+  // acsc pairs each VT100 line drawing letter with what this terminal wants sent for it in
+  // its line drawing set: often the same letter, a code page's box character on others.
+  std::map<char, char> drawable;
   for (std::size_t i = 0; i + 1 < d_.lineDrawingChars.size(); i += 2)
-    drawable.insert(d_.lineDrawingChars[i]);
+    drawable.emplace(d_.lineDrawingChars[i], d_.lineDrawingChars[i + 1]);
   for (int code = 0; code < 256; ++code) {
     Glyph& g = glyphs_[std::size_t(code)];
-    char line = lineDrawingFor(uint8_t(code));
-    if (!utf8_ && line != 0 && !d_.lineDrawingOn.empty() && drawable.count(line) > 0) {
-      g.bytes.assign(1, line);
+    auto line = drawable.find(lineDrawingFor(uint8_t(code)));
+    if (!utf8_ && line != drawable.end() && line->first != 0 && !d_.lineDrawingOn.empty()) {
+      g.bytes.assign(1, line->second);
       g.lineDrawing = true;
     } else {
       g.bytes = textGlyph(uint8_t(code), utf8_);
@@ -125,18 +76,27 @@ FrameWriter::FrameWriter(TerminalDescription description, bool colour, bool utf8
 std::string FrameWriter::enter() const {
   // A keypad left in application mode by another program would send its digits as
   // sequences, some of them a VT100's F5 to F10.
-  std::string out = d_.enterFullScreen + d_.keypadNumeric;
+  std::string out = d_.enterFullScreen + d_.keypadNumeric + d_.pasteOn;
   if (!utf8_) out += d_.lineDrawingEnable;
+  // The user's cursor shape, asked for where it can be changed (DECRQSS), and then the
+  // device attributes, which every terminal answers: their answer ends the wait for the
+  // shape's.
+  if (!d_.cursorStyle.empty()) out += CURSORSTYLEQUESTION;
   return out;
 }
 
+void FrameWriter::setUserCursorStyle(int style) { userCursorStyle_ = style; }
+
+void FrameWriter::setKeyHint(std::string hint) { keyHint_ = std::move(hint); }
+
 void FrameWriter::forget() {
   repaint_ = true;
-  lookKnown_ = false;
+  looks_.forget();
   lineDrawing_ = Tristate::Unknown;
   atRow_ = atColumn_ = -1;
   cursorShown_ = Tristate::Unknown;
   cursorStyle_ = -1;
+  cursorColour_.clear();
   title_.clear();
 }
 
@@ -165,60 +125,8 @@ bool FrameWriter::fits(const Look& state, const Painted& p) const {
 }
 
 void FrameWriter::setLook(const Look& to, std::string& out) {
-  if (lookKnown_ && look_ == to) return;
-  if (ecma_) {
-    std::string fresh = "0";
-    for (std::size_t i = 0; i < styleParameters_.size(); ++i)
-      if (to.styles & STYLECONTROLS[i].style) addParameter(fresh, styleParameters_[i]);
-    if (to.foreground != TERMINALDEFAULT)
-      addParameter(fresh, foregroundParameters_[std::size_t(to.foreground)]);
-    if (to.background != TERMINALDEFAULT)
-      addParameter(fresh, backgroundParameters_[std::size_t(to.background)]);
-    std::string step;
-    uint8_t removed = uint8_t(look_.styles & ~to.styles);
-    // Switching single styles off is ECMA-48 that colour terminals have; a VT100 has not.
-    bool stepping = lookKnown_ && (removed == 0 || colour_);
-    if (stepping) {
-      for (std::size_t i = 0; i < styleParameters_.size(); ++i) {
-        uint8_t bit = STYLECONTROLS[i].style;
-        if ((removed & bit) && !styleParameters_[i].empty())
-          addParameter(step, STYLECONTROLS[i].off);
-        if ((to.styles & bit) && !(look_.styles & bit)) addParameter(step, styleParameters_[i]);
-      }
-      if (to.foreground != look_.foreground)
-        addParameter(step, to.foreground == TERMINALDEFAULT
-                               ? std::string("39")
-                               : foregroundParameters_[std::size_t(to.foreground)]);
-      if (to.background != look_.background)
-        addParameter(step, to.background == TERMINALDEFAULT
-                               ? std::string("49")
-                               : backgroundParameters_[std::size_t(to.background)]);
-    }
-    const std::string& chosen = stepping && step.size() < fresh.size() ? step : fresh;
-    if (!chosen.empty()) out += "\x1b[" + chosen + "m";
-  } else {
-    Look from = look_;
-    bool toDefault = (to.foreground == TERMINALDEFAULT && from.foreground != TERMINALDEFAULT) ||
-                     (to.background == TERMINALDEFAULT && from.background != TERMINALDEFAULT);
-    if (!lookKnown_ || (from.styles & ~to.styles) != 0 ||
-        (toDefault && d_.defaultColours.empty())) {
-      out += d_.resetLook;
-      from = Look{};
-      // Some descriptions reset the character set with the look.
-      lineDrawing_ = Tristate::Unknown;
-    } else if (toDefault) {
-      out += d_.defaultColours;
-      from.foreground = from.background = TERMINALDEFAULT;
-    }
-    for (const StyleControl& control : STYLECONTROLS)
-      if ((to.styles & control.style) && !(from.styles & control.style)) out += d_.*control.on;
-    if (to.foreground != from.foreground && to.foreground != TERMINALDEFAULT)
-      out += d_.foregroundColour(to.foreground);
-    if (to.background != from.background && to.background != TERMINALDEFAULT)
-      out += d_.backgroundColour(to.background);
-  }
-  look_ = to;
-  lookKnown_ = true;
+  // A change by the capabilities one by one may reset the character set.
+  if (looks_.set(to, out)) lineDrawing_ = Tristate::Unknown;
 }
 
 void FrameWriter::setLineDrawing(bool on, std::string& out) {
@@ -248,38 +156,19 @@ void FrameWriter::moveTo(int row, int column, std::string& out) {
   atColumn_ = column;
 }
 
-// The line editor's cursor must show whatever colour the terminal gives its cursor, and a
-// cursor colour chosen against a light background vanishes on the page's black (urxvt's
-// black cursor did). The small cursor is the terminal's own bar, over the cell put in the
-// terminal's own colours: the ones the cursor's colour was chosen to stand out against.
-// The big one is a block of the installer's own: the cell reversed, the terminal's cursor
-// hidden, since a block in the terminal's colour covers the cell whatever the cell is.
-Look cursorCellLook(const Look& look, CursorShape shape) {
-  if (shape == CursorShape::Big) {
-    if (look.foreground == TERMINALDEFAULT)
-      return Look{look.foreground, look.background, uint8_t(look.styles ^ style::Reverse)};
-    return Look{look.background, look.foreground, 0};
-  }
-  return Look{};
-}
-
-Look FrameWriter::cellLook(const CellMemory& cells, const CursorState& cursor, int row,
-                           int column) const {
-  Look look = table_[cells[cellOffset(column, row) + 1]];
-  if (cursor.visible && cursor.row == row && cursor.column == column)
-    look = cursorCellLook(look, cursor.shape);
-  return look;
+Look FrameWriter::cellLook(const CellMemory& cells, int row, int column) const {
+  return table_[cells[cellOffset(column, row) + 1]];
 }
 
 // Bytes to step over the unchanged cells from `fromColumn` up to `toColumn` by writing them
 // again, or -1 where that cannot be done in the present look and character set.
-int FrameWriter::gapCost(const CellMemory& cells, const CursorState& cursor, const View& view,
-                         int row, int fromColumn, int toColumn, const Look& state) const {
+int FrameWriter::gapCost(const CellMemory& cells, const View& view, int row, int fromColumn,
+                         int toColumn, const Look& state) const {
   if (fromColumn < 1 || !view.shows(row)) return -1;
   int cost = 0;
   for (int column = fromColumn; column < toColumn; ++column) {
     uint8_t ch = cells[cellOffset(column, row)];
-    Painted p = painted(ch, cellLook(cells, cursor, row, column));
+    Painted p = painted(ch, cellLook(cells, row, column));
     const Glyph& g = glyphs_[ch];
     bool charsetFits = utf8_ || d_.lineDrawingOn.empty() || p.glyph == ' ' ||
                        lineDrawing_ == (g.lineDrawing ? Tristate::Yes : Tristate::No);
@@ -292,8 +181,8 @@ int FrameWriter::gapCost(const CellMemory& cells, const CursorState& cursor, con
 // Whether the rest of the row, from `column`, is best cleared with one erase: all of it
 // blanks of one look, enough of them changed, and nothing beyond the screen's right edge
 // that the erase would spoil.
-bool FrameWriter::erasesRest(const CellMemory& cells, const CursorState& cursor, const View& view,
-                             int row, int column, const Look& look) const {
+bool FrameWriter::erasesRest(const CellMemory& cells, const View& view, int row, int column,
+                             const Look& look) const {
   if (d_.clearToEnd.empty() || (look.styles & (style::Reverse | style::Underline)) != 0)
     return false;
   Painted blank = painted(' ', look);
@@ -302,7 +191,7 @@ bool FrameWriter::erasesRest(const CellMemory& cells, const CursorState& cursor,
   if (!rightEdge && !(blank == painted(' ', table_[ATTRPLAIN]))) return false;
   int changed = 0;
   for (int c = column; c <= SCREENCOLUMNS; ++c) {
-    Painted p = painted(cells[cellOffset(c, row)], cellLook(cells, cursor, row, c));
+    Painted p = painted(cells[cellOffset(c, row)], cellLook(cells, row, c));
     if (!(p == blank)) return false;
     if (!(shown_[cellIndex(row, c)] == p)) ++changed;
   }
@@ -312,7 +201,7 @@ bool FrameWriter::erasesRest(const CellMemory& cells, const CursorState& cursor,
 void FrameWriter::writeCell(uint8_t ch, const Look& look, const Painted& p, const View& view,
                             int row, int column, std::string& out) {
   const Glyph& g = glyphs_[ch];
-  if (!lookKnown_ || !fits(look_, p)) setLook(look, out);
+  if (!looks_.known() || !fits(looks_.current(), p)) setLook(look, out);
   if (p.glyph != ' ') setLineDrawing(g.lineDrawing, out);
   const std::string& bytes = p.glyph == ' ' ? glyphs_[' '].bytes : g.bytes;
   bool lastCell = atRow_ == view.rows - 1 && atColumn_ == view.columns - 1;
@@ -337,7 +226,7 @@ void FrameWriter::repaint(const View& view, std::string& out) {
   shown_.fill(erasedInLook ? painted(' ', surround) : Painted{});
   if (erasedInLook) return;
   // Without background erase, the window's margins get spaces of their own.
-  int shownRows = SCREENROWS - view.firstRow + 1;
+  int shownRows = view.shownRows();
   for (int row = 0; row < view.rows; ++row) {
     bool screenRow = row >= view.top && row < view.top + shownRows;
     std::pair<int, int> spans[2] = {{0, screenRow ? view.left : view.columns},
@@ -369,33 +258,59 @@ void FrameWriter::drawTitle(const CellMemory& cells, std::string& out) {
     blanks = 0;
     title += textGlyph(ch, utf8_);
   }
+  if (!keyHint_.empty()) title += " (" + keyHint_ + ")";
   if (title == title_) return;
   out += d_.titleStart + title + d_.titleEnd;
   title_ = title;
 }
 
-void FrameWriter::drawCursor(const CursorState& cursor, const View& view, std::string& out) {
+// A dark cursor vanishes on the page's black and a light one on its grey: the cursor takes
+// the colour that stands out against the background of the cell it is on.
+const char* FrameWriter::cursorColourOn(const Look& cell) const {
+  int16_t background = (cell.styles & style::Reverse) ? cell.foreground : cell.background;
+  if (background == TERMINALDEFAULT) return nullptr;  // the user's cursor suits the default
+  static constexpr bool LIGHT[8] = {false, true, true, true, false, false, true, true};
+  bool light = background >= 8 || LIGHT[background & 7];
+  return light ? "#000000" : "#ffffff";
+}
+
+void FrameWriter::drawCursor(const CellMemory& cells, const CursorState& cursor, const View& view,
+                             std::string& out) {
   bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= SCREENROWS &&
                  cursor.column >= 1 && cursor.column <= SCREENCOLUMNS && view.shows(cursor.row);
-  // The big cursor is a block of the cell itself (see cursorCellLook).
-  bool ownBlock = visible && cursor.shape == CursorShape::Big;
-  if ((!visible || ownBlock) && !d_.cursorHidden.empty()) {
-    if (cursorShown_ != Tristate::No) out += d_.cursorHidden;
-    cursorShown_ = Tristate::No;
-    return;
-  }
   if (!visible) {
-    // A cursor that cannot be hidden waits at the end of the status line, out of the way.
-    moveTo(view.terminalRow(SCREENROWS), view.terminalColumn(SCREENCOLUMNS), out);
+    // A hidden cursor rests on the highlight, where screen readers and braille displays
+    // look for it. One that cannot be hidden stands there too, or else waits at the end of
+    // the status line, out of the way.
+    bool onHighlight = cursor.highlightRow >= 1 && cursor.highlightRow <= SCREENROWS &&
+                       cursor.highlightColumn >= 1 && cursor.highlightColumn <= SCREENCOLUMNS &&
+                       view.shows(cursor.highlightRow);
+    if (!d_.cursorHidden.empty() && cursorShown_ != Tristate::No) out += d_.cursorHidden;
+    if (!d_.cursorHidden.empty()) cursorShown_ = Tristate::No;
+    if (onHighlight)
+      moveTo(view.terminalRow(cursor.highlightRow), view.terminalColumn(cursor.highlightColumn),
+             out);
+    else if (d_.cursorHidden.empty())
+      moveTo(view.terminalRow(SCREENROWS), view.terminalColumn(SCREENCOLUMNS), out);
     return;
   }
   moveTo(view.terminalRow(cursor.row), view.terminalColumn(cursor.column), out);
-  if (ownBlock) return;  // a cursor that cannot be hidden stays on the block
   if (cursorShown_ != Tristate::Yes) out += d_.cursorNormal;
   cursorShown_ = Tristate::Yes;
-  // A steady bar: an underline would hide in the field's underscores.
-  if (!d_.cursorStyle.empty() && cursorStyle_ != 6) out += d_.cursorStyleOf(6);
-  cursorStyle_ = 6;
+  // Steady shapes, as the console's: a bar for overwrite (an underline would hide in the
+  // field's underscores), a block for insert.
+  int style = cursor.shape == CursorShape::Big ? 2 : 6;
+  if (!d_.cursorStyle.empty() && cursorStyle_ != style) {
+    out += d_.cursorStyleOf(style);
+    styleChanged_ = true;
+  }
+  cursorStyle_ = style;
+  const char* colour =
+      colour_ ? cursorColourOn(cellLook(cells, cursor.row, cursor.column)) : nullptr;
+  if (colour != nullptr && !d_.cursorColour.empty() && cursorColour_ != colour) {
+    out += d_.cursorColourOf(colour);
+    cursorColour_ = colour;
+  }
 }
 
 void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, const View& view,
@@ -404,16 +319,21 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
     message_.clear();
     repaint_ = true;
   }
-  if (repaint_) {
+  // A view scrolled to another part of the screen is drawn anew.
+  if (repaint_ || !(view == drawnView_)) {
     repaint(view, out);
     repaint_ = false;
+    drawnView_ = view;
   }
-  if (view.kind == View::Kind::WithoutTitleRow) drawTitle(cells, out);
+  // The window title carries row 1 where the view leaves it out, and the second key for the
+  // F-keys where the terminal may keep them: both without touching a cell of the page.
+  if (view.kind == View::Kind::WithoutTitleRow || !keyHint_.empty()) drawTitle(cells, out);
   for (int row = view.firstRow; row <= SCREENROWS; ++row) {
+    if (!view.shows(row)) continue;
     int terminalRow = view.terminalRow(row);
     for (int column = 1; column <= SCREENCOLUMNS; ++column) {
       uint8_t ch = cells[cellOffset(column, row)];
-      Look look = cellLook(cells, cursor, row, column);
+      Look look = cellLook(cells, row, column);
       Painted p = painted(ch, look);
       if (shown_[cellIndex(row, column)] == p) continue;
       int terminalColumn = view.terminalColumn(column);
@@ -422,23 +342,23 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
         // the present look or in the one the next cell needs anyway.
         int from = column - (terminalColumn - atColumn_);
         int limit = int(movement(terminalRow, terminalColumn).size());
-        int cost = lookKnown_ ? gapCost(cells, cursor, view, row, from, column, look_) : -1;
+        int cost = looks_.known() ? gapCost(cells, view, row, from, column, looks_.current()) : -1;
         // (A change of look by the capabilities one by one may reset the character set.)
-        if (ecma_ && (cost < 0 || cost > limit)) {
-          cost = gapCost(cells, cursor, view, row, from, column, look);
+        if (looks_.combined() && (cost < 0 || cost > limit)) {
+          cost = gapCost(cells, view, row, from, column, look);
           if (cost >= 0 && cost <= limit) setLook(look, out);
         }
         if (cost >= 0 && cost <= limit)
           for (int c = from; c < column; ++c) {
             uint8_t gap = cells[cellOffset(c, row)];
-            bool blank = painted(gap, cellLook(cells, cursor, row, c)).glyph == ' ';
+            bool blank = painted(gap, cellLook(cells, row, c)).glyph == ' ';
             out += blank ? glyphs_[' '].bytes : glyphs_[gap].bytes;
             ++atColumn_;
           }
       }
-      if (erasesRest(cells, cursor, view, row, column, look)) {
+      if (erasesRest(cells, view, row, column, look)) {
         moveTo(terminalRow, terminalColumn, out);
-        if (!lookKnown_ || !fits(look_, p)) setLook(look, out);
+        if (!looks_.known() || !fits(looks_.current(), p)) setLook(look, out);
         out += d_.clearToEnd;
         for (int c = column; c <= SCREENCOLUMNS; ++c) shown_[cellIndex(row, c)] = p;
         break;
@@ -447,7 +367,7 @@ void FrameWriter::frame(const CellMemory& cells, const CursorState& cursor, cons
       writeCell(ch, look, p, view, row, column, out);
     }
   }
-  drawCursor(cursor, view, out);
+  drawCursor(cells, cursor, view, out);
 }
 
 void FrameWriter::tooSmall(const View& view, std::string& out) {
@@ -473,14 +393,18 @@ void FrameWriter::tooSmall(const View& view, std::string& out) {
 std::string FrameWriter::restore(const View& view) const {
   std::string out = d_.resetLook;
   if (!utf8_) out += d_.lineDrawingOff;
-  if (!d_.cursorStyle.empty()) out += d_.cursorStyleOf(0);  // the user's own shape
+  if (!cursorColour_.empty()) out += d_.cursorColourReset;
+  // The user's own cursor shape: as the terminal reported it; else, where the installer
+  // changed it, style 0, the user's default in most terminals (a description's Se is often
+  // a fixed block); else it is left alone.
+  if (styleChanged_) out += d_.cursorStyleOf(userCursorStyle_ >= 0 ? userCursorStyle_ : 0);
   out += d_.cursorNormal;
-  if (!d_.enterFullScreen.empty()) {
-    out += d_.leaveFullScreen;
-  } else {
-    out += d_.clearScreen;
-    out += d_.moveTo(view.rows > 0 ? view.rows - 1 : 0, 0);
-  }
+  out += d_.pasteOff;
+  // The page is cleared even where there is an alternate screen to leave: GNU screen takes
+  // the control but, by default, keeps one screen only.
+  out += d_.clearScreen;
+  out += d_.moveTo(view.rows > 0 ? view.rows - 1 : 0, 0);
+  out += d_.leaveFullScreen;
   return out;
 }
 

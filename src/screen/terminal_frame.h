@@ -9,12 +9,13 @@
 #include "screen/console.h"
 #include "screen/terminal_colours.h"
 #include "screen/terminal_description.h"
+#include "screen/terminal_sgr.h"
 #include "screen/terminal_view.h"
 
 namespace tov {
 
-// How the cell under the line editor's visible cursor is drawn, the cell's own look given.
-Look cursorCellLook(const Look& look, CursorShape shape);
+// DECRQSS for the cursor style, then primary device attributes.
+constexpr const char* CURSORSTYLEQUESTION = "\x1bP$q q\x1b\\\x1b[c";
 
 class FrameWriter {
  public:
@@ -38,6 +39,11 @@ class FrameWriter {
   std::string restore(const View& view) const;
 
   bool colour() const { return colour_; }
+  // The cursor style the terminal reported before the installer changed it (DECSCUSR's
+  // number), to be put back on the way out.
+  void setUserCursorStyle(int style);
+  // A word for the window title, after row 1's text, at every size (empty: none).
+  void setKeyHint(std::string hint);
 
  private:
   struct Glyph {
@@ -55,8 +61,8 @@ class FrameWriter {
 
   Painted painted(uint8_t ch, const Look& look) const;
   bool fits(const Look& state, const Painted& p) const;
-  bool erasesRest(const CellMemory& cells, const CursorState& cursor, const View& view, int row,
-                  int column, const Look& look) const;
+  bool erasesRest(const CellMemory& cells, const View& view, int row, int column,
+                  const Look& look) const;
   void setLook(const Look& to, std::string& out);
   void setLineDrawing(bool on, std::string& out);
   std::string movement(int row, int column) const;
@@ -64,32 +70,34 @@ class FrameWriter {
   void writeCell(uint8_t ch, const Look& look, const Painted& p, const View& view, int row,
                  int column, std::string& out);
   void repaint(const View& view, std::string& out);
-  void drawCursor(const CursorState& cursor, const View& view, std::string& out);
+  void drawCursor(const CellMemory& cells, const CursorState& cursor, const View& view,
+                  std::string& out);
+  const char* cursorColourOn(const Look& cell) const;
   void drawTitle(const CellMemory& cells, std::string& out);
-  int gapCost(const CellMemory& cells, const CursorState& cursor, const View& view, int row,
-              int fromColumn, int toColumn, const Look& state) const;
-  Look cellLook(const CellMemory& cells, const CursorState& cursor, int row, int column) const;
+  int gapCost(const CellMemory& cells, const View& view, int row, int fromColumn, int toColumn,
+              const Look& state) const;
+  Look cellLook(const CellMemory& cells, int row, int column) const;
 
   TerminalDescription d_;
   bool colour_;
   bool utf8_;
-  bool ecma_ = false;  // looks as combined ECMA-48 SGR parameters
   ColourTable table_;
+  LookEncoder looks_;
   std::array<Glyph, 256> glyphs_;
-  // The SGR parameters of the looks' parts, where ecma_.
-  std::array<std::string, 5> styleParameters_;  // bold, underline, reverse, blink, invisible
-  std::array<std::string, 16> foregroundParameters_, backgroundParameters_;
 
   std::array<Painted, std::size_t(SCREENROWS) * SCREENCOLUMNS> shown_{};
-  bool lookKnown_ = false;
-  Look look_{};
   Tristate lineDrawing_ = Tristate::Unknown;
   int atRow_ = -1, atColumn_ = -1;  // the terminal's cursor, -1 where unknown
   Tristate cursorShown_ = Tristate::Unknown;
   int cursorStyle_ = -1;
+  bool styleChanged_ = false;  // the installer set a cursor style during the run
+  int userCursorStyle_ = -1;   // as the terminal reported it, -1 where unknown
+  std::string cursorColour_;   // the cursor colour set, empty while the user's
   std::string title_;
+  std::string keyHint_;
   std::string message_;  // the too-small message shown, empty while the view is shown
   bool repaint_ = true;
+  View drawnView_;  // the view the last frame was drawn through
 };
 
 }  // namespace tov

@@ -34,11 +34,12 @@ View planView(int rows, int columns) {
   View v;
   v.rows = rows;
   v.columns = columns;
-  if (columns < SCREENCOLUMNS || rows < SCREENROWS - 1) return v;
+  if (columns < SCREENCOLUMNS || rows < FEWESTROWS) return v;
   v.left = (columns - SCREENCOLUMNS) / 2;
-  if (rows == SCREENROWS - 1) {
+  if (rows < SCREENROWS) {
     v.kind = View::Kind::WithoutTitleRow;
     v.firstRow = 2;
+    v.lastRow = rows;  // rows 2 to `rows` above the status line
     return v;
   }
   v.kind = View::Kind::Whole;
@@ -46,15 +47,26 @@ View planView(int rows, int columns) {
   return v;
 }
 
+View followFocus(View view, int focusRow) {
+  if (view.kind != View::Kind::WithoutTitleRow || focusRow < 2 || focusRow >= SCREENROWS)
+    return view;
+  int span = view.lastRow - view.firstRow;
+  if (focusRow < view.firstRow) view.firstRow = focusRow;
+  if (focusRow > view.lastRow) view.firstRow = focusRow - span;
+  view.lastRow = view.firstRow + span;
+  return view;
+}
+
 std::vector<std::string> tooSmallMessage(int rows, int columns) {
   char size[32];
   std::snprintf(size, sizeof size, "%d x %d", columns, rows);
   const std::string texts[] = {
-      std::string("The installer needs a window of at least 80 x 24; this one is ") + size +
-          ". Make it larger, or press q, Esc or F9 to leave without saving.",
-      std::string("Needs 80 x 24, this is ") + size + ". Enlarge it or press q to leave.",
-      "Needs 80 x 24. Press q to leave.",
-      "80x24 needed. q: quit",
+      std::string("The installer needs a window of at least 80 x 20; this one is ") + size +
+          ". Make it larger (in tmux, \"tmux set status off\" gives the pane one more row), or "
+          "press q, Esc or F9 to leave without saving.",
+      std::string("Needs 80 x 20, this is ") + size + ". Enlarge it or press q to leave.",
+      "Needs 80 x 20. Press q to leave.",
+      "80x20 needed. q: quit",
       "q: quit",
       "q",
   };

@@ -31,8 +31,8 @@ TEST(FileChange, ReplacesTheContentAndKeepsModeAndOwner) {
   ASSERT_EQ(chmod(file.c_str(), 02640), 0);
   // Another owner where the test may give one (as root); the mode must survive either way.
   bool otherOwner = chown(file.c_str(), 1234, 5678) == 0;
-  std::string why;
-  ASSERT_TRUE(replaceFile(file, "new", why)) << why;
+  Status replaced = replaceFile(file, "new");
+  ASSERT_TRUE(replaced) << replaced.why();
   EXPECT_EQ(fixtures::readFile(file), bytesOf("new"));
   struct stat after = statOf(file);
   EXPECT_EQ(after.st_mode & 07777, 02640u);
@@ -46,10 +46,9 @@ TEST(FileChange, ReplacesTheContentAndKeepsModeAndOwner) {
 TEST(FileChange, ANewFileGetsTheModeTheUmaskAllows) {
   TempDir dir;
   mode_t old = umask(027);
-  std::string why;
-  bool made = replaceFile(dir / "NEW.RES", "x", why);
+  Status made = replaceFile(dir / "NEW.RES", "x");
   umask(old);
-  ASSERT_TRUE(made) << why;
+  ASSERT_TRUE(made) << made.why();
   EXPECT_EQ(statOf(dir / "NEW.RES").st_mode & 0777, 0640u);
 }
 
@@ -57,8 +56,8 @@ TEST(FileChange, ALinkStaysALinkAndItsFileChanges) {
   TempDir dir;
   fixtures::writeFile(dir / "REAL.RES", bytesOf("old"));
   std::filesystem::create_symlink("REAL.RES", dir / "TOV.RES");
-  std::string why;
-  ASSERT_TRUE(replaceFile(dir / "TOV.RES", "new", why)) << why;
+  Status replaced = replaceFile(dir / "TOV.RES", "new");
+  ASSERT_TRUE(replaced) << replaced.why();
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "TOV.RES"));
   EXPECT_EQ(fixtures::readFile(dir / "REAL.RES"), bytesOf("new"));
 }
@@ -68,10 +67,10 @@ TEST(FileChange, NoCopyBesideTheFileIsRefusedWithTheReason) {
   auto file = dir / "F.RES";
   fixtures::writeFile(file, bytesOf("old"));
   injectFault(FileRequest::Create, 1, 0, EACCES);
-  std::string why;
-  EXPECT_FALSE(replaceFile(file, "new", why));
+  Status replaced = replaceFile(file, "new");
   clearFileFaults();
-  EXPECT_EQ(why, "cannot make a copy in the same directory (Permission denied)");
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.why(), "cannot make a copy in the same directory (Permission denied)");
   EXPECT_EQ(fixtures::readFile(file), bytesOf("old"));
   EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"F.RES"});
 }
@@ -79,9 +78,9 @@ TEST(FileChange, NoCopyBesideTheFileIsRefusedWithTheReason) {
 TEST(FileChange, SomethingOtherThanAFileIsNeverReplaced) {
   TempDir dir;
   ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0644), 0);
-  std::string why;
-  EXPECT_FALSE(replaceFile(dir / "PIPE", "x", why));
-  EXPECT_EQ(why, "not a regular file");
+  Status replaced = replaceFile(dir / "PIPE", "x");
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.why(), "not a regular file");
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "PIPE"));
 }
 
@@ -94,9 +93,10 @@ TEST(FileChange, IsNeverMadeOfAnotherFile) {
   ASSERT_GE(other, 0);
   {
     FileChange change(dir / "F.RES");
-    ASSERT_TRUE(change.ok()) << change.why();
-    EXPECT_FALSE(change.copyFrom(other));
-    EXPECT_EQ(change.why(), "is not the file open for the change");
+    ASSERT_TRUE(change.ok()) << change.status().why();
+    Status copied = change.copyFrom(other);
+    ASSERT_FALSE(copied);
+    EXPECT_EQ(copied.why(), "is not the file open for the change");
   }
   close(other);
   EXPECT_EQ(fixtures::readFile(dir / "F.RES"), bytesOf("old"));

@@ -72,6 +72,9 @@ TEST_F(Locks, ALockFreedDuringTheWaitIsTaken) {
 // A writer that puts a new file in place while another program waits on the old one: the
 // waiter must end up holding the new file, never the old one nobody reads any more.
 TEST_F(Locks, AFileReplacedDuringTheWaitIsOpenedAgain) {
+  // The holder lets go as soon as the waiter speaks: a long limit costs nothing, and a
+  // loaded machine's slow look-up of the holder must not run the wait out first.
+  setLockWait(2000ms);
   int holder = openFile();
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   auto replace = [&](const std::string&) {
@@ -80,17 +83,16 @@ TEST_F(Locks, AFileReplacedDuringTheWaitIsOpenedAgain) {
     flock(holder, LOCK_UN);
   };
   int opens = 0;
-  LockResult result = LockResult::NoFile;
-  int fd = openLocked(
+  Result<int> locked = openLocked(
       file,
       [&] {
         ++opens;
         return open(file.c_str(), O_RDONLY | O_CLOEXEC);
       },
-      [](int f) { close(f); }, LockMode::Exclusive, replace, result);
-  ASSERT_GE(fd, 0);
+      [](int f) { close(f); }, LockMode::Exclusive, replace);
+  ASSERT_TRUE(locked) << locked.why();
+  int fd = locked.value();
   fds.push_back(fd);
-  EXPECT_EQ(result, LockResult::Taken);
   EXPECT_EQ(opens, 2);
   struct stat held {
   }, named{};
@@ -101,7 +103,7 @@ TEST_F(Locks, AFileReplacedDuringTheWaitIsOpenedAgain) {
 
 TEST_F(Locks, NoFileNeedsNoLock) {
   FileLock lock;
-  EXPECT_EQ(lock.take(dir / "MISSING", LockMode::Exclusive, {}), LockResult::NoFile);
+  EXPECT_EQ(lockResultOf(lock.take(dir / "MISSING", LockMode::Exclusive, {})), LockResult::NoFile);
 }
 
 }  // namespace

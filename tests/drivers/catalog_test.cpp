@@ -55,7 +55,7 @@ TEST_P(LoadCatalog, LoadingListsOnlyTheKindsSignedDriversInFileOrder) {
                     });
   OpenDrivers open(files.inst.dir.path());
 
-  ASSERT_GT(*k.kind->catalogHandle, 0);
+  ASSERT_GT(runTarget(*k.kind).catalog, 0);
   std::span<const CATALOGENTRY> list = k.list();
   EXPECT_EQ(namesOf(list), (std::vector<std::string>{"None", "Alpha", "Beta", fullField(k), "Exact",
                                                      "Alpha twin"}));
@@ -63,7 +63,7 @@ TEST_P(LoadCatalog, LoadingListsOnlyTheKindsSignedDriversInFileOrder) {
   for (const CATALOGENTRY& e : list) numbers.push_back(e.number);
   EXPECT_EQ(numbers, (std::vector<uint32_t>{0xFFFFFFFF, 7, 3, 0x12345678, 12, 7}));
   EXPECT_EQ(k.index(), 6);
-  EXPECT_TRUE(driverPageOffered(*k.kind));
+  EXPECT_TRUE(driverPageOffered(runTarget(*k.kind)));
 }
 
 TEST_P(LoadCatalog, LoadingGoesThroughTheNamedEntryPoint) {
@@ -82,9 +82,9 @@ TEST_P(LoadCatalog, CatalogWithoutDriversListsNoneAloneAndStaysOpen) {
        {std::vector<Resource>{}, std::vector<Resource>{{"INFO", 1, Bytes(300, 1)}}}) {
     DriverFiles files(k, {}, catalog);
     OpenDrivers open(files.inst.dir.path());
-    EXPECT_GT(*k.kind->catalogHandle, 0);
+    EXPECT_GT(runTarget(*k.kind).catalog, 0);
     EXPECT_EQ(namesOf(k.list()), std::vector<std::string>{"None"}) << catalog.size();
-    EXPECT_TRUE(driverPageOffered(*k.kind));
+    EXPECT_TRUE(driverPageOffered(runTarget(*k.kind)));
   }
 }
 
@@ -92,12 +92,12 @@ TEST_P(LoadCatalog, NoMemoryForTheListClosesTheCatalogAndHidesItsPage) {
   const KindCase& k = GetParam();
   DriverFiles files(k, {}, {catalogDriver(k, 1, "First")});
   OpenDrivers open(files.inst.dir.path());
-  ASSERT_GT(*k.kind->catalogHandle, 0);
+  ASSERT_GT(runTarget(*k.kind).catalog, 0);
   failAllocation(1);
-  loadCatalog(*k.kind);
-  EXPECT_EQ(*k.kind->catalogHandle, -1);
+  loadCatalog(*k.kind, runTarget(*k.kind));
+  EXPECT_EQ(runTarget(*k.kind).catalog, -1);
   EXPECT_TRUE(k.list().empty());
-  EXPECT_FALSE(driverPageOffered(*k.kind));
+  EXPECT_FALSE(driverPageOffered(runTarget(*k.kind)));
 }
 
 TEST_P(LoadCatalog, ADriverThatCannotBeReadOrAllocatedIsLeftOut) {
@@ -109,7 +109,7 @@ TEST_P(LoadCatalog, ADriverThatCannotBeReadOrAllocatedIsLeftOut) {
                        catalogDriver(k, 3, "Third")});
     OpenDrivers open(files.inst.dir.path());
     failAllocation(3);
-    loadCatalog(*k.kind);
+    loadCatalog(*k.kind, runTarget(*k.kind));
     EXPECT_EQ(namesOf(k.list()), (std::vector<std::string>{"None", "First", "Third"}));
   }
   {
@@ -133,7 +133,7 @@ TEST_P(LoadCatalog, AWalkThatBreaksOffKeepsTheDriversFoundBefore) {
   fixtures::writeFile(files.path(k.catalogFile), file);
   OpenDrivers open(files.inst.dir.path());
   EXPECT_EQ(namesOf(k.list()), (std::vector<std::string>{"None", "First", "Second"}));
-  EXPECT_TRUE(driverPageOffered(*k.kind));
+  EXPECT_TRUE(driverPageOffered(runTarget(*k.kind)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, LoadCatalog, testing::ValuesIn(KINDS), kindName);
@@ -146,8 +146,8 @@ TEST(Catalog, CatalogsOpenOnlyWithTOVRESAndResetClearsTheLists) {
   {
     OpenDrivers open(inst.dir.path());
     for (const KindCase& k : KINDS) {
-      EXPECT_EQ(*k.kind->catalogHandle, -1) << k.name;
-      EXPECT_FALSE(driverPageOffered(*k.kind));
+      EXPECT_EQ(runTarget(*k.kind).catalog, -1) << k.name;
+      EXPECT_FALSE(driverPageOffered(runTarget(*k.kind)));
     }
   }
   fixtures::writeFile(inst.dir / "TOV.RES", fixtures::makeResourceFile({}));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drivers/catalog.h"
+#include "drivers/drivers.h"
 #include "drivers/kinds.h"
 #include "fixtures.h"
 #include "harness.h"

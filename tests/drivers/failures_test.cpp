@@ -119,7 +119,7 @@ TEST_P(RemovalFails, ChoosingNoneReportsAFailedRemoval) {
   Bytes before = files.bytes("TOV.RES");
   OpenDrivers open(files.inst.dir.path());
   injectWriteFault(1);
-  EXPECT_EQ(installChoice(*k.kind, 0), std::optional<int>(IMSG20));
+  EXPECT_EQ(installChoice(*k.kind, runTarget(*k.kind), 0), std::optional<int>(IMSG20));
   EXPECT_EQ(files.bytes("TOV.RES"), before);
 }
 
@@ -137,7 +137,7 @@ TEST_P(RemovalFails, ThePageDoesNothingWithoutTOVRESOrAList) {
     k.edit();
     EXPECT_TRUE(open.session.keys.frames.empty()) << "nothing drawn, no key read";
     EXPECT_EQ(open.session.keys.keys.size(), 3u);
-    EXPECT_FALSE(driverPageOffered(*k.kind));
+    EXPECT_FALSE(driverPageOffered(runTarget(*k.kind)));
   }
   EXPECT_EQ(files.bytes("TOV.RES"), before);
 }
@@ -158,7 +158,8 @@ TEST_P(LookUpFails, AFailedReadOfTOVRESStopsTheInstallation) {
     OpenDrivers open(files.inst.dir.path());
     THECONFIG = files.inst.block;
     injectReadFault(nth);
-    EXPECT_EQ(installChoice(*k.kind, 3), std::optional<int>(IMSG20)) << "read " << nth;
+    EXPECT_EQ(installChoice(*k.kind, runTarget(*k.kind), 3), std::optional<int>(IMSG20))
+        << "read " << nth;
     EXPECT_FALSE(readFaultPending());
     clearFileFaults();
     EXPECT_EQ(files.bytes("TOV.RES"), before) << "read " << nth;

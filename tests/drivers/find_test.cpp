@@ -72,7 +72,7 @@ TEST_P(FindKind, InstalledDriverTooShortForItsNameIsNone) {
   OpenDrivers open(files.inst.dir.path());
   EXPECT_EQ(k.find(), 0);
   std::string name;
-  EXPECT_EQ(installedName(*k.kind, name), Found::No);
+  EXPECT_EQ(installedName(*k.kind, runTarget(*k.kind), name), Found::No);
 }
 
 TEST_P(FindKind, InstalledNameWithoutZeroEndsAtItsField) {
@@ -89,7 +89,7 @@ TEST_P(FindKind, InstalledNameWithoutZeroEndsAtItsField) {
                     {catalogDriver(k, 1, "Alpha"), {k.type, 2, catalogEntry}});
   OpenDrivers open(files.inst.dir.path());
   std::string name;
-  ASSERT_EQ(installedName(*k.kind, name), Found::Yes);
+  ASSERT_EQ(installedName(*k.kind, runTarget(*k.kind), name), Found::Yes);
   EXPECT_EQ(name, std::string(k.nameField, 'q'));
   EXPECT_EQ(k.find(), 2);
 }

@@ -3,6 +3,7 @@
 #include "core/bytes.h"
 #include "core/config.h"
 #include "driver_test.h"
+#include "resfile/openfiles.h"
 #include "resfile/resfile.h"
 
 namespace tov::test {
@@ -140,7 +141,7 @@ TEST_P(Install, ChangesTheFileTheResourceHandleWasOpenedBy) {
   RESOURCEFH = OPENRF("APP.RES");
   ASSERT_GT(RESOURCEFH, 0);
   RESOURCEPATH = "APP.RES";
-  ASSERT_EQ(installChoice(*k().kind, 3), std::nullopt);
+  ASSERT_EQ(installChoice(*k().kind, runTarget(*k().kind), 3), std::nullopt);
   std::vector<Resource> expected =
       without(files.applicationResources, k().type, installedSlot(k()));
   expected.push_back({k().type, k().installedNumber, files.catalog[3].data});

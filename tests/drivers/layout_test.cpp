@@ -34,6 +34,7 @@ class Page {
     k.edit();
     return open_.session.keys.frames;
   }
+  HeadlessBackend& keys() { return open_.session.keys; }
 
  private:
   static std::vector<Resource> catalogOf(const KindCase& k, int drivers,
@@ -197,6 +198,84 @@ TEST(PageStart, AnInstalledDriverBeyondTheFirstScreenIsShownMarked) {
   EXPECT_EQ(f.attr(44, 6), 112);
   EXPECT_EQ(f.text(4, 3, 32), entryText("Driver 20", false));
 }
+
+// The long catalog for the list keys: names of five kinds in turn, so that the next name
+// with a prefix is a few entries on ("Aurex 1", "Bolt 2", "Cirrus 3", "Delta 4",
+// "Delta Pro 5", "Aurex 6", ...).
+constexpr int LONGCATALOG = 600;
+std::string longName(int i) {
+  static const char* const KINDNAMES[] = {"Aurex", "Bolt", "Cirrus", "Delta", "Delta Pro"};
+  return std::string(KINDNAMES[(i - 1) % 5]) + " " + std::to_string(i);
+}
+
+// A key, or (key 0) a pause of the user's before the next key.
+struct Step {
+  KEYCODE key;
+  int pauseMillis = 0;
+};
+constexpr Step PAUSE{0, 1500};
+
+struct ListKeyCase {
+  const char* name;
+  std::vector<Step> steps;
+  int cursor;  // the entry highlighted afterwards
+};
+
+const ListKeyCase LISTKEYS[] = {
+    {"end_goes_to_the_last", {{key::End}}, LONGCATALOG},
+    {"home_goes_to_none", {{key::End}, {key::Home}}, 0},
+    {"page_down_moves_a_page", {{key::PageDown}, {key::PageDown}}, 80},
+    {"page_down_stops_at_the_last", {{key::End}, {key::Up}, {key::PageDown}}, LONGCATALOG},
+    {"page_up_moves_a_page", {{key::End}, {key::PageUp}}, LONGCATALOG - 40},
+    {"page_up_stops_at_none", {{key::Down}, {key::PageUp}}, 0},
+    {"up_still_wraps_round", {{key::Up}}, LONGCATALOG},
+    {"a_letter_jumps_to_the_next_name", {{'c'}}, 3},
+    {"the_same_letter_again_steps_on", {{'c'}, {'c'}}, 8},
+    {"letters_typed_quickly_make_a_prefix", {{'D'}, {'e'}, {'L'}, {'t'}, {'a'}, {' '}, {'p'}}, 5},
+    {"a_prefix_may_stay_on_the_entry", {{'d'}, {'e'}}, 4},
+    {"a_pause_starts_a_new_prefix", {{'a'}, PAUSE, {'c'}}, 3},
+    {"without_the_pause_no_name_fits", {{'a'}, {'c'}}, 1},
+    {"the_search_goes_on_from_the_cursor", {{key::PageDown}, {'a'}}, 41},
+    {"the_search_wraps_round_to_none", {{key::End}, {'n'}}, 0},
+    {"a_blank_alone_and_esc_do_nothing", {{' '}, {key::Esc}, {'x'}}, 0},
+};
+
+void PrintTo(const ListKeyCase& c, std::ostream* os) { *os << c.name; }
+
+// The entry highlighted on a display page, by the name it shows, or -1.
+int highlightedEntry(const Frame& f, const std::vector<std::string>& names) {
+  for (int column : {4, 44})
+    for (int row = 3; row <= 22; ++row) {
+      if (f.attr(column, row) != 112) continue;
+      std::string shown = f.text(column + 2, row, 30);
+      shown.erase(shown.find_last_not_of(' ') + 1);
+      if (shown == "None") return 0;
+      for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == shown) return int(i) + 1;
+    }
+  return -1;
+}
+
+class ListKeys : public testing::TestWithParam<ListKeyCase> {};
+
+TEST_P(ListKeys, MoveTheHighlightOnALongCatalog) {
+  const ListKeyCase& c = GetParam();
+  const KindCase& k = KINDS[0];
+  std::vector<std::string> names;
+  for (int i = 1; i <= LONGCATALOG; ++i) names.push_back(longName(i));
+  Page page(k, LONGCATALOG, names);
+  for (const Step& step : c.steps) {
+    if (step.key == 0)
+      page.keys().pause(step.pauseMillis);
+    else
+      page.keys().push(step.key);
+  }
+  const std::vector<Frame>& f = page.run(k, {});
+  EXPECT_EQ(highlightedEntry(f.back(), names), c.cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ListKeys, testing::ValuesIn(LISTKEYS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tov::test

@@ -137,9 +137,8 @@ TEST(PagesEndToEnd, ColourEditorDrawsItsBoxAndSamplesThenGivesThePageBack) {
   EXPECT_EQ(inst.exeBytes(), before);
 }
 
-// The small cursor is the terminal's steady bar, over the cell in the terminal's own
-// colours; the big one (Insert) is a block of the installer's own, the cell reversed,
-// with the terminal's cursor hidden: both show whatever colour the terminal's cursor has.
+// The line editor's cursor is the terminal's own: a steady bar for overwrite, a steady block
+// for insert (Insert), on the cell the editor names; the cells keep the page's look.
 TEST(PagesEndToEnd, LineEditorShowsTheSmallCursorAndInsertTheBigOne) {
   Installation inst;
   std::filesystem::path log = inst.dir / "typescript";
@@ -159,19 +158,17 @@ TEST(PagesEndToEnd, LineEditorShowsTheSmallCursorAndInsertTheBigOne) {
   EXPECT_EQ(c.y, 5);
   ASSERT_TRUE(waitForInFile(log, "\x1b[6 q")) << "small cursor asked for";
   const std::string field = "Memory overhead (Kbytes): 6";
-  EXPECT_EQ(colourAt(t.capture(true), "_", field), "39;49") << "in the terminal's own colours";
+  EXPECT_EQ(colourAt(t.capture(true), "_", field), "37;40") << "the cell keeps the page's look";
 
   t.send({"Insert"});
-  waitUntil([&] { return !t.cursor().visible; });
-  EXPECT_FALSE(t.cursor().visible);
-  EXPECT_EQ(colourAt(t.capture(true), "_", field), "30;47") << "the block: the cell reversed";
-  EXPECT_EQ(fileText(log).find("\x1b[2 q"), std::string::npos) << "no block of the terminal's";
+  ASSERT_TRUE(waitForInFile(log, "\x1b[2 q")) << "big cursor asked for";
+  EXPECT_TRUE(t.cursor().visible) << "the terminal's own cursor, as a block";
+  EXPECT_EQ(colourAt(t.capture(true), "_", field), "37;40");
 
   t.send({"Left"});
-  ASSERT_TRUE(t.waitFor("Memory overhead (Kbytes): 64_")) << t.capture();
-  waitUntil([&] { return colourAt(t.capture(true), "4", field) == "30;47"; });
-  EXPECT_EQ(colourAt(t.capture(true), "4", field), "30;47") << "the block moved onto the 4";
-  EXPECT_EQ(colourAt(t.capture(true), "_", field), "37;40");
+  waitUntil([&] { return t.cursor().x == 32; });
+  EXPECT_EQ(t.cursor().x, 32) << "the cursor moved onto the 4";
+  EXPECT_EQ(colourAt(t.capture(true), "4", field), "37;40");
   t.send({"Right"});
 
   t.send({"Escape", "1", "2", "8", "Enter"});

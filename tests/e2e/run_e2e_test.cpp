@@ -94,7 +94,7 @@ TEST(EndToEnd, TerminationSignalRestoresTheTerminal) {
 TEST(EndToEnd, SmallTerminalIsToldThenTheMenuComesWhenLargeEnough) {
   Installation inst;
   Tmux t(inst.dir.path(), wrapped(), 60, 20);
-  ASSERT_TRUE(t.waitFor("80 x 24")) << t.capture();
+  ASSERT_TRUE(t.waitFor("80 x 20")) << t.capture();
   t.send({"F10"});  // goes nowhere while the screen cannot be shown
   t.resize(80, 25);
   ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnknownCase{"dumb", "dumb", 1, "\"dumb\" cannot place the cursor"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A window smaller than 80 x 24 says so in the space it has, and each of these keys leaves
+// A window smaller than 80 x 20 says so in the space it has, and each of these keys leaves
 // at once without writing anything.
 struct LeaveCase {
   const char* name;
@@ -188,7 +188,7 @@ TEST_P(SmallWindow, SaysHowToLeaveAndTheKeyLeaves) {
   Bytes before = inst.exeBytes();
   Pty pty(inst.dir.path(), "xterm-256color", 20, 60);
   ASSERT_TRUE(pty.waitForOutput("or press q, Esc or F9 to leave")) << pty.output();
-  EXPECT_NE(pty.output().find("needs a window of at least 80 x 24; this one"), std::string::npos);
+  EXPECT_NE(pty.output().find("needs a window of at least 80 x 20; this one"), std::string::npos);
   pty.send(GetParam().key);
   std::optional<int> status = pty.waitForExit();
   if (GetParam().interrupted) {
@@ -256,7 +256,12 @@ const std::string EDITING = "\x1bOP\x1b[B\x1b[B\x1b[B\x1b[B\r";
 const std::string BAR = "\x1b[6 q";
 const std::string MENU = "SAVE CONFIGURATION";
 
-const std::string XTERMBACK = "\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h\x1b[?1049l\x1b[23;0;0t";
+const std::string XTERMBACK =
+    "\x1b(B\x1b[m\x1b]112\a\x1b[0 q\x1b[?12l\x1b[?25h\x1b[?2004l\x1b[H\x1b[2J\x1b[25;1H"
+    "\x1b[?1049l\x1b[23;0;0t";
+// GNU screen's entry names an alternate screen that screen, by default, does not keep: the
+// page is cleared before it is left.
+const std::string SCREENBACK = "\x1b[m\x0f\x1b[34h\x1b[?25h\x1b[H\x1b[J\x1b[25;1H\x1b[?1049l";
 // vt100: no alternate screen, no cursor shapes; its clear carries padding ($<50>).
 const std::string VT100BACK = "\x1b[m\x0f\x1b[H\x1b[J\x1b[25;1H";
 
@@ -274,6 +279,9 @@ INSTANTIATE_TEST_SUITE_P(
                  0, 0, "TOV.EXE updated.", XTERMBACK},
         ExitCase{"ctrl_c", "xterm-256color", EDITING, BAR, "\x03", 0, -SIGINT, "", XTERMBACK},
         ExitCase{"sigterm", "xterm-256color", EDITING, BAR, "", SIGTERM, -SIGTERM, "", XTERMBACK},
+        ExitCase{"sigpipe", "xterm-256color", EDITING, BAR, "", SIGPIPE, -SIGPIPE, "", XTERMBACK},
+        ExitCase{"screen_save", "screen", "", MENU, "\x1b[21~", 0, 0, "TOV.EXE updated.",
+                 SCREENBACK},
         ExitCase{"vt100_abort", "vt100", "", MENU, "\x1bOw", 0, 0, "Aborted", VT100BACK},
         ExitCase{"vt100_ctrl_c", "vt100", "", MENU, "\x03", 0, -SIGINT, "", VT100BACK},
         ExitCase{"vt100_sigterm", "vt100", "", MENU, "", SIGTERM, -SIGTERM, "", VT100BACK},
@@ -324,8 +332,10 @@ std::string shownText(const std::string& out) {
                             i + 2);
     else if (i + 1 < out.size() && out[i + 1] == ']')
       i = out.find('\a', i);
+    else if (i + 1 < out.size() && out[i + 1] == 'P')
+      i = out.find("\x1b\\", i + 2) + 1;
     else
-      i += 2;
+      i += 1;  // ESC and one byte
     if (i == std::string::npos) break;
   }
   return text;
@@ -355,6 +365,20 @@ TEST(Looks, OtherLocalesGetLineDrawingAndReadableStandIns) {
   pty.send("\x1b[20~\x1b[20~");
   EXPECT_TRUE(exitedWith(pty.waitForExit(), 0));
   EXPECT_EQ(shownText(pty.output()).find('?'), std::string::npos);
+}
+
+// The line drawing set's characters are the ones the description's acsc names: for the ANSI
+// entry, code page 437's own box bytes behind its SGR 11, never VT100's letters.
+TEST(Looks, LineDrawingFollowsTheDescriptionsCharacters) {
+  TempDir dir;
+  fixtures::writeDemo(dir.path());
+  Pty pty(dir.path(), "ansi", 25, 80, {"LC_ALL=C"});
+  ASSERT_TRUE(pty.waitForRawMode()) << pty.output();
+  pty.send("\x1b[13~");  // F3: the driver page's status line ends in a corner
+  ASSERT_TRUE(pty.waitForOutput("\x1b[11m\xc4\xd9")) << pty.output();
+  pty.send("\x1b[20~\x1b[20~");
+  EXPECT_TRUE(exitedWith(pty.waitForExit(), 0));
+  EXPECT_EQ(pty.output().find("\x1b[11mqj"), std::string::npos);
 }
 
 }  // namespace

@@ -62,6 +62,70 @@ TEST(Views, EightyByTwentyFourShowsAllButTheTitleRowAndWorks) {
   EXPECT_EQ(exe[std::size_t(BLOCKOFFSET) + cfg::PRINTERPORT], 1);
 }
 
+// Every height from 20 to 24 rows works fully: the view holds the status line on the bottom
+// row and the row with the focus, wherever it is (the last field, the end of a long driver
+// list, the colour box, the line editor), and a resize with the line editor open keeps the
+// edit in whatever view comes.
+class ShortWindow : public testing::TestWithParam<int> {};
+
+bool shows(const Tmux& t, const std::string& text) {
+  return waitUntil([&] { return t.capture().find(text) != std::string::npos; });
+}
+
+TEST_P(ShortWindow, TheFocusAndTheStatusLineStayInView) {
+  const int height = GetParam();
+  TempDir dir;
+  fixtures::writeDemo(dir.path());
+  Tmux t(dir.path(), installerThenExit(), 80, height);
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+  auto statusLast = [&](const std::string& text) {
+    std::vector<std::string> rows = t.lines();
+    return rows.size() == std::size_t(height) && rows.back().find(text) != std::string::npos;
+  };
+  EXPECT_TRUE(statusLast("Select an installation page")) << t.capture();
+
+  t.send({"F1", "End"});  // the last field
+  ASSERT_TRUE(shows(t, "Drive map: CDE")) << t.capture();
+  EXPECT_TRUE(statusLast("F10 ends")) << t.capture();
+
+  t.send({"Home", "F1"});  // the colour box, whole
+  ASSERT_TRUE(shows(t, "\u2514")) << t.capture();
+  EXPECT_NE(t.capture().find("\u250c"), std::string::npos) << t.capture();
+  t.send({"F9"});
+
+  // The line editor on the memory overhead field; the window changes height while it is open.
+  t.send({"Down", "Down", "Down", "Down", "Enter", "Escape", "9", "6"});
+  ASSERT_TRUE(shows(t, "Memory overhead (Kbytes): 96_")) << t.capture();
+  int other = height == 20 ? 24 : height - 1;
+  t.resize(80, other);
+  ASSERT_TRUE(waitUntil([&] { return t.lines().size() == std::size_t(other); })) << t.capture();
+  ASSERT_TRUE(shows(t, "Memory overhead (Kbytes): 96_")) << t.capture();
+  EXPECT_TRUE(t.cursor().visible);
+  t.send({"Enter", "F10"});
+  ASSERT_TRUE(t.waitFor("Select an installation page")) << t.capture();
+
+  // From the installed driver (Kestrel Prism 16, entry 42 of 47 with "None"), round to the
+  // bottom of the list's first column (Elmira Onyx Pro, screen row 22), then to its end.
+  auto downs = [&](int count) {
+    std::string keys;
+    for (int i = 0; i < count; ++i) keys += "\x1b[B";
+    t.sendLiteral(keys);
+  };
+  t.resize(80, height);
+  t.send({"F3"});
+  ASSERT_TRUE(t.waitFor("to use this selection")) << t.capture();
+  downs(24);
+  ASSERT_TRUE(shows(t, "Elmira Onyx Pro")) << t.capture();
+  downs(27);
+  ASSERT_TRUE(shows(t, "Lumora Prism 16")) << t.capture();
+  t.send({"F9", "F10"});
+  ASSERT_TRUE(t.waitFor("[exit 0]")) << t.capture();
+  fixtures::Bytes exe = fixtures::readFile(dir / "TOV.EXE");
+  EXPECT_EQ(getLe16(&exe[std::size_t(BLOCKOFFSET) + cfg::MEMORYOVERHEAD]), 96);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, ShortWindow, testing::Values(20, 21, 22, 23, 24));
+
 TEST(Views, LargerWindowCentresTheScreen) {
   Installation inst;
   Tmux t(inst.dir.path(), installerThenExit(), 100, 31);

@@ -10,8 +10,7 @@ namespace {
 
 struct MenuCase {
   const char* name;
-  int drivers, printers, scanners;
-  bool rows[3];  // rows 12, 13, 14 shown
+  DriverPages offered;  // rows 12, 13, 14 shown
 };
 
 class Menu : public testing::TestWithParam<MenuCase> {};
@@ -21,14 +20,11 @@ std::string pad(std::string s, std::size_t width = 80) {
   return s;
 }
 
-TEST_P(Menu, ShowsTheEntriesOfTheOpenCatalogs) {
+TEST_P(Menu, ShowsTheOfferedDriverPages) {
   Session s;
   const MenuCase& c = GetParam();
-  DRIVERSFH = c.drivers;
-  PRINTERSFH = c.printers;
-  SCANNERSFH = c.scanners;
   s.keys.push(key::F4);
-  EXPECT_EQ(SELECTPAGE(), key::F4) << "every key is returned, offered or not";
+  EXPECT_EQ(SELECTPAGE(c.offered), key::F4) << "every key is returned, offered or not";
   const Frame& f = s.keys.lastFrame();
 
   EXPECT_EQ(f.row(1), pad("   TOV installer version 7.0"));
@@ -44,7 +40,7 @@ TEST_P(Menu, ShowsTheEntriesOfTheOpenCatalogs) {
   const char* labels[] = {" F1: ", " F2: ", " F3: ", " F4: ", " F5: ", " F9: ", "F10: "};
   for (int entry = 0; entry < 7; ++entry) {
     int row = 10 + entry;
-    bool shown = entry < 2 || entry > 4 || c.rows[entry - 2];
+    bool shown = entry < 2 || entry > 4 || c.offered[std::size_t(entry - 2)];
     if (!shown) {
       EXPECT_EQ(f.row(row), pad("")) << row;
       continue;
@@ -56,17 +52,13 @@ TEST_P(Menu, ShowsTheEntriesOfTheOpenCatalogs) {
     }
   }
   EXPECT_FALSE(f.cursor.visible);
-  // The handles were made up: the next reset must not close descriptors of that number.
-  DRIVERSFH = PRINTERSFH = SCANNERSFH = -1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, Menu,
-                         testing::Values(MenuCase{"all_open", 3, 4, 5, {true, true, true}},
-                                         MenuCase{"none_open", -1, -1, -1, {false, false, false}},
-                                         MenuCase{"failed_opens", 0, 0, 0, {false, false, false}},
-                                         MenuCase{"only_scanners", -1, 0, 7, {false, false, true}},
-                                         MenuCase{
-                                             "printers_missing", 3, 0, 5, {true, false, true}}),
+                         testing::Values(MenuCase{"all_offered", {true, true, true}},
+                                         MenuCase{"none_offered", {false, false, false}},
+                                         MenuCase{"only_scanners", {false, false, true}},
+                                         MenuCase{"printers_missing", {true, false, true}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

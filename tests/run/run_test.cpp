@@ -196,7 +196,7 @@ TEST(Run, AFailedFlushIsAnUpdateError) {
   resetRun();
   std::FILE* stream = streamFailingOnFlush();
   ASSERT_NE(stream, nullptr);
-  EXPECT_FALSE(writeBlockBack(stream));
+  EXPECT_FALSE(writeBlockBack(stream, THECONFIG));
 }
 
 }  // namespace

@@ -167,5 +167,112 @@ TEST(Keys, EscAndADigitInOneReadStayTextWhileTyping) {
   EXPECT_EQ(keys.back(), key::F1);
 }
 
+// Alt and a digit in xterm's default 8-bit meta form: the digit with its top bit set, as
+// UTF-8 (U+00B0 to U+00B9) or as the raw byte in other locales.
+struct MetaCase {
+  const char* name;
+  std::string bytes;
+  bool utf8, typing;
+  std::vector<KEYCODE> keys;
+};
+
+class MetaDigits : public testing::TestWithParam<MetaCase> {};
+
+TEST_P(MetaDigits, AreFunctionKeysOutsideTheLineEditor) {
+  const MetaCase& c = GetParam();
+  KeyDecoder d;
+  d.setUtf8(c.utf8);
+  d.setTyping(c.typing);
+  std::vector<KEYCODE> keys;
+  d.feed(c.bytes, keys);
+  d.expire(keys);
+  EXPECT_EQ(keys, c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MetaDigits,
+    testing::Values(MetaCase{"utf8_one", "\xc2\xb1", true, false, {key::F1}},
+                    MetaCase{
+                        "utf8_zero_nine", "\xc2\xb0\xc2\xb9", true, false, {key::F10, key::F9}},
+                    MetaCase{"byte_one", "\xb1", false, false, {key::F1}},
+                    MetaCase{"byte_zero", "\xb0", false, false, {key::F10}},
+                    // In the line editor the character is typed, as code page 437 has it.
+                    MetaCase{"utf8_typed", "\xc2\xb1", true, true, {0xF1}},
+                    MetaCase{"byte_typed", "\xb0", false, true, {0xF8}},
+                    // Neighbours are characters, not keys.
+                    MetaCase{"utf8_neighbour", "\xc2\xba", true, false, {0xA7}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Bracketed paste: the text is typed into the line editor, its line ends and other controls
+// left out; outside the editor nothing of it acts as a key; a paste never closed ends when
+// the terminal falls silent.
+struct PasteCase {
+  const char* name;
+  std::string bytes;
+  bool typing;
+  std::vector<KEYCODE> keys;
+};
+
+class Paste : public testing::TestWithParam<PasteCase> {};
+
+TEST_P(Paste, TypesTextInTheLineEditorOnly) {
+  const PasteCase& c = GetParam();
+  KeyDecoder d;
+  d.setTyping(c.typing);
+  std::vector<KEYCODE> keys;
+  // One byte a read, as a slow link would bring it, must give the same keys.
+  for (char b : c.bytes) d.feed(std::string_view(&b, 1), keys);
+  while (d.pending()) d.expire(keys);
+  EXPECT_EQ(keys, c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Paste,
+    testing::Values(
+        PasteCase{"lines", "\x1b[200~12\r\n3\n\x1b[201~\r", true, {'1', '2', '3', key::Enter}},
+        PasteCase{
+            "controls_and_escapes", "\x1b[200~a\tb\x1b[Ac\x7f\x1b[201~", true, {'a', 'b', 'c'}},
+        PasteCase{"unicode", "\x1b[200~\xce\xb1\xc2\xb1\x1b[201~", true, {0xE0, 0xF1}},
+        PasteCase{"outside",
+                  "\x1b[200~q\r\x1b"
+                  "0\x1b[201~\x1bOP",
+                  false,
+                  {key::F1}},
+        PasteCase{"never_closed", "\x1b[200~ab", true, {'a', 'b'}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Paste, KeysAfterAnUnclosedPasteAreKeysAgain) {
+  KeyDecoder d;
+  d.setTyping(true);
+  std::vector<KEYCODE> keys;
+  d.feed("\x1b[200~ab", keys);
+  d.expire(keys);
+  d.feed("\r", keys);
+  EXPECT_EQ(keys, (std::vector<KEYCODE>{'a', 'b', key::Enter}));
+}
+
+// The answer to the cursor style question is read, never typed; without a question the
+// same bytes are keys as ever.
+TEST(Keys, TheCursorStyleAnswerIsReadNotTyped) {
+  KeyDecoder d;
+  d.setTyping(true);
+  d.expectCursorStyleReport();
+  std::vector<KEYCODE> keys;
+  d.feed("x\x1bP1$r6 q\x1b\\", keys);
+  d.feed("\x1b[?64;1;2cy", keys);
+  EXPECT_EQ(keys, (std::vector<KEYCODE>{'x', 'y'}));
+  EXPECT_EQ(d.reportedCursorStyle(), 6);
+
+  KeyDecoder silent;  // a terminal that answers only the attributes
+  silent.setTyping(true);
+  silent.expectCursorStyleReport();
+  silent.feed("\x1bP0$r\x1b\\\x1b[?1;2c", keys);
+  EXPECT_EQ(silent.reportedCursorStyle(), -1);
+  std::vector<KEYCODE> after;
+  silent.feed("\x1bP", after);
+  while (silent.pending()) silent.expire(after);
+  EXPECT_EQ(after, (std::vector<KEYCODE>{key::Esc, 'P'})) << "no longer waiting for answers";
+}
+
 }  // namespace
 }  // namespace tov::test

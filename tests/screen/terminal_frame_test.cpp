@@ -5,7 +5,7 @@
 #include <clocale>
 #include <random>
 
-#include "screen/cp437.h"
+#include "core/cp437.h"
 #include "screen/terminal_frame.h"
 
 namespace tov::test {
@@ -169,15 +169,18 @@ void expectShown(const Emulator& e, const CellMemory& cells, const CursorState& 
                  const View& view, const ColourTable& table, const TerminalDescription& d,
                  bool utf8, const std::string& context) {
   bool lastCellUnwritten = d.autoMargins && !d.lateWrap && d.autoMarginsOff.empty();
+  // The terminal's cursor is the cursor, on the cell it names, which keeps its own look.
+  if (cursor.visible && view.shows(cursor.row)) {
+    ASSERT_EQ(e.row(), view.terminalRow(cursor.row)) << context;
+    ASSERT_EQ(e.column(), view.terminalColumn(cursor.column)) << context;
+  }
   for (int row = view.firstRow; row <= SCREENROWS; ++row)
-    for (int column = 1; column <= SCREENCOLUMNS; ++column) {
+    for (int column = 1; column <= SCREENCOLUMNS && view.shows(row); ++column) {
       if (lastCellUnwritten && view.terminalRow(row) == view.rows - 1 &&
           view.terminalColumn(column) == view.columns - 1)
         continue;
       uint8_t ch = cells[cellOffset(column, row)];
       Look want = table[cells[cellOffset(column, row) + 1]];
-      if (cursor.visible && cursor.row == row && cursor.column == column)
-        want = cursorCellLook(want, cursor.shape);
       const Emulator::Cell& got = e.at(view.terminalRow(row), view.terminalColumn(column));
       bool blank = ch == ' ' || ch == 0 || (want.styles & style::Invisible) ||
                    (!utf8 && cp437GlyphForDisplay(ch) == " ");  // 0xFF, a no-break space
@@ -248,20 +251,18 @@ TEST_P(Frames, TheTerminalShowsTheCellMemoryAfterEveryFrame) {
     cursor.shape = random() % 2 == 0 ? CursorShape::Small : CursorShape::Big;
     cursor.row = 1 + int(random() % 25);
     cursor.column = 1 + int(random() % 80);
+    // A short window's view follows the cursor about the screen.
+    view = followFocus(view, cursor.row);
     writer.frame(cells, cursor, view, out);
     e.play(out);
     out.clear();
     expectShown(e, cells, cursor, view, table, d, c.utf8, "frame " + std::to_string(frame));
-    if (cursor.visible && view.shows(cursor.row) && cursor.shape == CursorShape::Small) {
-      ASSERT_EQ(e.row(), view.terminalRow(cursor.row));
-      ASSERT_EQ(e.column(), view.terminalColumn(cursor.column));
-    }
     if (HasFatalFailure()) return;
   }
   for (int row = 0; row < c.rows; ++row)
     for (int column = 0; column < c.columns; ++column) {
-      bool inView = row >= view.top && row < view.top + SCREENROWS - view.firstRow + 1 &&
-                    column >= view.left && column < view.left + SCREENCOLUMNS;
+      bool inView = row >= view.top && row < view.top + view.shownRows() && column >= view.left &&
+                    column < view.left + SCREENCOLUMNS;
       if (inView) continue;
       ASSERT_EQ(e.at(row, column).look.background, 0) << row << "," << column;
     }
@@ -270,6 +271,8 @@ TEST_P(Frames, TheTerminalShowsTheCellMemoryAfterEveryFrame) {
 INSTANTIATE_TEST_SUITE_P(Views, Frames,
                          testing::Values(FrameCase{"xterm_80x25", "xterm-256color", 25, 80},
                                          FrameCase{"xterm_80x24", "xterm-256color", 24, 80},
+                                         FrameCase{"xterm_80x20", "xterm-256color", 20, 80},
+                                         FrameCase{"ansi_90x22", "ansi", 22, 90},
                                          FrameCase{"xterm_larger", "xterm-256color", 31, 97},
                                          FrameCase{"ansi_80x25", "ansi", 25, 80},
                                          FrameCase{"ansi_larger", "ansi", 30, 100},
@@ -308,13 +311,132 @@ TEST(Frames, AHighlightMoveCostsLittleMoreThanItsCells) {
   EXPECT_EQ(out.find("\x1b(B"), std::string::npos) << out;
 }
 
-// The cursor shape the user had comes back (ESC [ 0 q, never the block of a description's
-// Se); a description's padding never goes out.
-TEST(Frames, RestoringGivesTheDefaultCursorShapeAndNoPadding) {
-  TerminalDescription xterm = builtInDescription("xterm-256color");
-  std::string back = FrameWriter(xterm, true, true).restore(planView(25, 80));
-  EXPECT_NE(back.find("\x1b[0 q"), std::string::npos);
-  EXPECT_EQ(back.find("\x1b[2 q"), std::string::npos);
+// The way out gives back what the run changed and nothing else: the cursor shape the
+// terminal reported, or its default where none was reported but the shape was changed, or
+// no shape at all where the installer never set one; the cursor colour where it was set;
+// bracketed paste off; the page cleared before the alternate screen is left (GNU screen keeps
+// one screen only). A description's padding never goes out.
+struct RestoreCase {
+  const char* name;
+  bool editorShown;
+  int reported;  // the style the terminal reported, -1 for none
+  std::vector<std::string> present, absent;
+};
+
+class Restore : public testing::TestWithParam<RestoreCase> {};
+
+TEST_P(Restore, GivesBackWhatTheRunChanged) {
+  const RestoreCase& c = GetParam();
+  FrameWriter writer(builtInDescription("xterm-256color"), true, true);
+  View view = planView(25, 80);
+  CellMemory cells{};
+  for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = ATTRPLAIN;
+  CursorState cursor;
+  cursor.visible = c.editorShown;
+  cursor.row = 10;
+  std::string out;
+  writer.frame(cells, cursor, view, out);
+  if (c.reported >= 0) writer.setUserCursorStyle(c.reported);
+  std::string back = writer.restore(view);
+  for (const std::string& s : c.present) EXPECT_NE(back.find(s), std::string::npos) << s;
+  for (const std::string& s : c.absent) EXPECT_EQ(back.find(s), std::string::npos) << s;
+  EXPECT_LT(back.find("\x1b[2J"), back.find("\x1b[?1049l")) << "cleared, then left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, Restore,
+    testing::Values(RestoreCase{"never_shown", false, -1, {"\x1b[?2004l"}, {" q", "\x1b]112"}},
+                    RestoreCase{"shown_unreported", true, -1, {"\x1b[0 q", "\x1b]112\a"}, {}},
+                    RestoreCase{"shown_reported", true, 4, {"\x1b[4 q"}, {"\x1b[0 q"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The window title: row 1's text where the view leaves row 1 out; the second key for the
+// F-keys, where it is asked for, at every size; no title at all otherwise. The page's
+// cells stay as they are.
+struct TitleCase {
+  const char* name;
+  int rows;
+  const char* hint;
+  const char* title;  // what the terminal's title becomes
+};
+
+class Titles : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(Titles, CarryRowOneAndTheSecondKey) {
+  const TitleCase& c = GetParam();
+  FrameWriter writer(builtInDescription("xterm-256color"), true, true);
+  writer.setKeyHint(c.hint);
+  View view = planView(c.rows, 80);
+  CellMemory cells{};
+  for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = ATTRPLAIN;
+  const std::string row1 = "TOV installer        MENU";
+  for (std::size_t i = 0; i < row1.size(); ++i) cells[cellOffset(4 + int(i), 1)] = uint8_t(row1[i]);
+  CursorState hidden;
+  hidden.visible = false;
+  Emulator e(c.rows, 80);
+  e.title = "the user's";
+  std::string out;
+  writer.frame(cells, hidden, view, out);
+  e.play(out);
+  EXPECT_EQ(e.title, c.title);
+  ColourTable table = buildColourTable(256);
+  expectShown(e, cells, hidden, view, table, builtInDescription("xterm-256color"), true, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, Titles,
+    testing::Values(TitleCase{"whole_no_hint", 25, "", "the user's"},
+                    TitleCase{"short_no_hint", 22, "", "TOV installer - MENU"},
+                    TitleCase{"whole_hint", 25, "Esc then 1-9, 0 for F1-F10",
+                              "TOV installer - MENU (Esc then 1-9, 0 for F1-F10)"},
+                    TitleCase{"short_hint", 20, "Esc then 1-9, 0 for F1-F10",
+                              "TOV installer - MENU (Esc then 1-9, 0 for F1-F10)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A hidden cursor rests on the highlight's first cell, in every view that shows its row,
+// also where the terminal cannot hide it; without a highlight, or with the highlight out
+// of the view, a cursor that cannot be hidden waits at the end of the status line.
+TEST(Frames, AHiddenCursorRestsOnTheHighlight) {
+  struct Case {
+    const char* description;
+    bool canHide;
+    int rows, columns;
+    int highlightColumn, highlightRow;  // 0: no highlight
+    int terminalRow, terminalColumn;    // where the terminal's cursor must stand
+  };
+  const Case cases[] = {
+      {"xterm-256color", true, 25, 80, 4, 3, 2, 3},
+      {"xterm-256color", true, 24, 80, 44, 7, 5, 43},
+      {"xterm-256color", true, 31, 97, 4, 22, 24, 11},
+      {"ansi", true, 25, 80, 4, 3, 2, 3},
+      {"xterm-256color", false, 25, 80, 4, 3, 2, 3},
+      {"xterm-256color", false, 25, 80, 0, 0, 24, 79},
+      {"xterm-256color", false, 24, 80, 4, 1, 23, 79},
+  };
+  for (const Case& c : cases) {
+    TerminalDescription d = builtInDescription(c.description);
+    if (!c.canHide) d.cursorHidden.clear();
+    FrameWriter writer(d, true, true);
+    View view = planView(c.rows, c.columns);
+    CellMemory cells{};
+    for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = 'x', cells[i + 1] = ATTRPLAIN;
+    CursorState cursor;
+    cursor.visible = false;
+    cursor.highlightColumn = c.highlightColumn;
+    cursor.highlightRow = c.highlightRow;
+    Emulator e(c.rows, c.columns);
+    std::string out = writer.enter();
+    writer.frame(cells, cursor, view, out);
+    e.play(out);
+    std::string context = std::string(c.description) + (c.canHide ? " " : " unhidden ") +
+                          std::to_string(c.rows) + "x" + std::to_string(c.columns) + " at " +
+                          std::to_string(c.highlightColumn) + "," + std::to_string(c.highlightRow);
+    EXPECT_EQ(std::pair(e.row(), e.column()), std::pair(c.terminalRow, c.terminalColumn))
+        << context;
+  }
+}
+
+TEST(Frames, PaddingNeverGoesOut) {
   EXPECT_EQ(withoutPadding("\x1b[H\x1b[J$<50>"), "\x1b[H\x1b[J");
   EXPECT_EQ(withoutPadding("\x1b[m\x0f$<2/>x$<1.5*>"), "\x1b[m\x0fx");
   EXPECT_EQ(withoutPadding("$<not padding>"), "$<not padding>");

@@ -238,7 +238,7 @@ TEST(Conventions, StandardInputIsNeverLockedByName) {
   TempDir dir;
   fixtures::writeFile(dir / "-", Bytes{1});
   FileLock held;
-  ASSERT_EQ(held.take((dir / "-").string(), LockMode::Exclusive, nullptr), LockResult::Taken);
+  ASSERT_TRUE(held.take((dir / "-").string(), LockMode::Exclusive, nullptr));
   ToolResult r = tovtool(dir.path(), {"config", "show", "--exe", "-", "display-type"},
                          asString(fixtures::makeExecutable(fixtures::demoBlock())));
   EXPECT_EQ(r.status, 0) << r.err;

@@ -97,7 +97,8 @@ class HeldFile : public testing::TestWithParam<std::tuple<Command, bool>> {
 };
 
 // A writer's lock turns every command away; a reader's only those that write. Turned away
-// means one line that names the holder, status 1 and no file touched.
+// means one line that names the holder, one that says the command gave up, status 1 and no
+// file touched.
 TEST_P(HeldFile, TurnsAwayWhatMustNotRunBesideTheHolder) {
   const auto& [command, holderWrites] = GetParam();
   TempDir dir;
@@ -113,8 +114,10 @@ TEST_P(HeldFile, TurnsAwayWhatMustNotRunBesideTheHolder) {
     return;
   }
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tovtool: " + std::string(command.file) + " is in use by " + thisProcess() +
-                       "; waiting up to 20 ms\n");
+  std::string file = command.file;
+  EXPECT_EQ(r.err, "tovtool: " + file + " is in use by " + thisProcess() +
+                       "; waiting up to 20 ms\ntovtool: " + file +
+                       ": gave up waiting after 20 ms; nothing changed\n");
   EXPECT_EQ(everyFile(dir.path()), before);
 }
 
@@ -221,8 +224,9 @@ TEST(Locks, TheInstallerLeavesWhenItsFilesStayInUse) {
     }
     resetRun();
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out,
-              std::string(held) + " is in use by " + thisProcess() + "; waiting up to 20 ms\r\n");
+    EXPECT_EQ(r.out, "tovinstl: " + std::string(held) + " is in use by " + thisProcess() +
+                         "; waiting up to 20 ms\r\ntovinstl: " + held +
+                         ": gave up waiting after 20 ms; nothing changed\r\n");
     EXPECT_TRUE(r.frames.empty());
     EXPECT_EQ(everyFile(dir.path()), before);
   }

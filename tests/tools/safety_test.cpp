@@ -69,15 +69,24 @@ Snapshot snapshot(const fs::path& dir, const Operation& op) {
   return s;
 }
 
+// A second name for the file the operation changes: no copy can stand in for a file with
+// hard links, so the change is made in place behind its rollback journal.
+constexpr const char* LINKNAME = "LINKED.RES";
+
+void prepare(const fs::path& dir, const Operation& op, bool linked) {
+  prepare(dir);
+  if (linked) fs::create_hard_link(dir / op.files[0], dir / LINKNAME);
+}
+
 // The states an operation may leave: before, after, and for a display installation the
 // new TOV.RES with the old TOV.EXE.
 struct States {
   Snapshot before, after;
   std::vector<std::string> names;  // the directory's files before
   std::vector<std::string> namesAfter;
-  explicit States(const Operation& op) {
+  explicit States(const Operation& op, bool linked = false) {
     TempDir dir;
-    prepare(dir.path());
+    prepare(dir.path(), op, linked);
     before = snapshot(dir.path(), op);
     names = filesIn(dir.path());
     ToolResult r = tovtool(dir.path(), op.args);
@@ -205,17 +214,19 @@ int runInChild(const fs::path& dir, const std::vector<std::string>& args, Arm ar
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class KillPoints : public testing::TestWithParam<Operation> {};
+class KillPoints : public testing::TestWithParam<std::tuple<Operation, bool>> {};
 
 // The child dies just before its 1st, 2nd, ... write, sync, rename, creation or removal,
-// until the operation completes before the armed one.
+// until the operation completes before the armed one. With the file hard-linked, the same
+// over the change in place: the journal, the change, the journal's removal, and the next
+// run's rollback.
 TEST_P(KillPoints, LeaveTheFilesBeforeOrAfterAndTheNextRunCleansUp) {
-  const Operation& op = GetParam();
-  States states(op);
+  const auto& [op, linked] = GetParam();
+  States states(op, linked);
   int killed = 0;
   for (int nth = 1;; ++nth) {
     TempDir dir;
-    prepare(dir.path());
+    prepare(dir.path(), op, linked);
     int status = runInChild(dir.path(), op.args, [nth] { injectKill(nth); });
     Snapshot now = snapshot(dir.path(), op);
     if (status == 0) {
@@ -234,12 +245,20 @@ TEST_P(KillPoints, LeaveTheFilesBeforeOrAfterAndTheNextRunCleansUp) {
     }
     EXPECT_TRUE(snapshot(dir.path(), op) == states.after) << "after a kill at " << nth;
     EXPECT_EQ(filesIn(dir.path()), states.namesAfter) << "after a kill at " << nth;
+    if (linked) {
+      EXPECT_EQ(fixtures::readFile(dir / LINKNAME), fixtures::readFile(dir / op.files[0]))
+          << "still one file after a kill at " << nth;
+    }
   }
   EXPECT_GE(killed, 4) << "copy, sync, rename and directory sync at the least";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tool, KillPoints, testing::ValuesIn(OPERATIONS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tool, KillPoints,
+                         testing::Combine(testing::ValuesIn(OPERATIONS), testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_in_place" : "");
+                         });
 
 // The resource file named by --res is the one an installation changes, with the same bytes
 // as TOV.RES would get; the TOV.RES beside it stays as it was.

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cp437.h"
 #include "pictures.h"
 #include "render.h"
-#include "screen/cp437.h"
 
 namespace {
 

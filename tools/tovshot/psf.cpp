@@ -6,7 +6,7 @@
 #include <array>
 
 #include "core/bytes.h"
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 namespace tov::shot {
 namespace {

@@ -1,6 +1,6 @@
 #include "render.h"
 
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 namespace tov::shot {
 namespace {

@@ -13,10 +13,10 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "core/cp437.h"
 #include "drivers/catalog.h"
 #include "drivers/kinds.h"
 #include "resfile/resfile.h"
-#include "run/run.h"
 #include "settings.h"
 #include "streams.h"
 #include "unicode.h"
@@ -119,15 +119,21 @@ std::vector<std::string> driverNames(const DriverKind& kind, const std::string& 
   std::filesystem::path path = catalog;
   if (!dir.empty() && path.is_relative()) path = std::filesystem::path(dir) / path;
   std::string name = path.string();
-  DriverKind k = kind;
-  k.catalogFile = name.c_str();
-  resetRun();
-  openCatalog(k);
+  // Only the catalog is read: no resource file is opened, and no block is touched.
+  int noResource = -1;
+  int handle = -1;
+  CatalogList list;
+  CONFIGBLOCK unused{};
+  const DriverTarget target{.resource = noResource,
+                            .resourcePath = name,
+                            .catalog = handle,
+                            .catalogPath = name.c_str(),
+                            .list = list,
+                            .block = unused};
+  openCatalog(kind, target);
   std::vector<std::string> names;
-  for (const CATALOGENTRY& e : catalogList(k)) {
-    names.push_back(cp437Line(e.name));
-  }
-  resetRun();
+  for (const CATALOGENTRY& e : list.view()) names.push_back(cp437Line(e.name));
+  if (handle > 0) CLOSERF(handle);
   return names;
 }
 

@@ -5,6 +5,7 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "core/cp437.h"
 #include "executable.h"
 #include "pages/fieldvalues.h"
 #include "settings.h"

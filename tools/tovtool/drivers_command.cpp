@@ -5,16 +5,17 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "core/cp437.h"
 #include "core/filelock.h"
 #include "core/texts.h"
 #include "drivers/catalog.h"
 #include "drivers/install.h"
 #include "drivers/names.h"
+#include "drivers/target.h"
 #include "executable.h"
 #include "resfile/openfiles.h"
 #include "resfile/resfile.h"
 #include "resources.h"
-#include "run/run.h"
 #include "streams.h"
 #include "suggest.h"
 #include "unicode.h"
@@ -38,45 +39,59 @@ const DriverKind* kindOf(const Invocation& call, Io& io, int& status) {
 }
 
 // TOV.RES, locked as the command reads or changes it, and the kind's catalog, open for the
-// length of one command, under the names the options give them.
+// length of one command, under the names the options give them: the driver engine's
+// target, with `block` for the configuration block an installation updates.
 class OpenCatalog {
  public:
-  OpenCatalog(const DriverKind& kind, const Invocation& call, bool changesResources, Io& io)
+  OpenCatalog(const DriverKind& kind, const Invocation& call, bool changesResources,
+              CONFIGBLOCK& block, Io& io)
       : kind_(kind),
         resName_(call.valueOr("--res", RESOURCEFILE)),
         catalogName_(call.valueOr("--catalog", kind.catalogFile)),
-        catalog_(catalogName_, io) {
-    resetRun();
-    kind_.catalogFile = catalog_.path().c_str();
+        catalog_(catalogName_, io),
+        target_{.resource = resHandle_,
+                .resourcePath = resName_,
+                .catalog = catalogHandle_,
+                .catalogPath = catalog_.path().c_str(),
+                .list = list_,
+                .block = block} {
     if (changesResources && !canChangeInPlace(resName_, io)) return;
     OpenResourceFile res(resName_, changesResources ? LockMode::Exclusive : LockMode::Shared, io);
     if (!res.ok()) {
       res.refuse(io);
       return;
     }
-    RESOURCEFH = res.release();
-    RESOURCEPATH = resName_;
-    openCatalog(kind_);
-    if (*kind_.catalogHandle <= 0) {
+    resHandle_ = res.release();
+    openCatalog(kind_, target_);
+    if (catalogHandle_ <= 0) {
       refuse(io, nameOf(catalogName_),
              catalog_.ok() ? whyNotOpen(catalog_.path()) : "cannot be read");
       return;
     }
     ok_ = true;
   }
-  ~OpenCatalog() { resetRun(); }
+  ~OpenCatalog() {
+    for (int handle : {resHandle_, catalogHandle_})
+      if (handle > 0) CLOSERF(handle);
+  }
   OpenCatalog(const OpenCatalog&) = delete;
   OpenCatalog& operator=(const OpenCatalog&) = delete;
   bool ok() const { return ok_; }
   const DriverKind& kind() const { return kind_; }
+  const DriverTarget& target() const { return target_; }
+  std::span<const CATALOGENTRY> entries() const { return list_.view(); }
   const std::string& resName() const { return resName_; }
   const std::string& catalogName() const { return catalogName_; }
 
  private:
-  DriverKind kind_;
+  const DriverKind& kind_;
   std::string resName_;
   std::string catalogName_;
   ReadablePath catalog_;
+  int resHandle_ = -1;
+  int catalogHandle_ = -1;
+  CatalogList list_;
+  DriverTarget target_;
   bool ok_ = false;
 };
 
@@ -101,13 +116,14 @@ int driversList(const Invocation& call, Io& io) {
   int status = DONE;
   const DriverKind* kind = kindOf(call, io, status);
   if (kind == nullptr) return status;
-  OpenCatalog open(*kind, call, false, io);
+  CONFIGBLOCK unused{};
+  OpenCatalog open(*kind, call, false, unused, io);
   if (!open.ok()) return REFUSED;
-  std::span<const CATALOGENTRY> entries = catalogList(open.kind());
+  std::span<const CATALOGENTRY> entries = open.entries();
   std::string name;
-  if (installedName(open.kind(), name) == Found::Unreadable)
+  if (installedName(open.kind(), open.target(), name) == Found::Unreadable)
     return refuse(io, nameOf(open.resName()), "the installed driver cannot be read");
-  std::size_t installed = findInstalled(open.kind());
+  std::size_t installed = findInstalled(open.kind(), open.target());
   if (call.json()) {
     io.out << "{\"file\": " << jsonString(nameOf(open.catalogName()))
            << ", \"kind\": " << jsonString(std::string(kind->label)) << ", \"drivers\": [";
@@ -145,9 +161,9 @@ int driversInstall(const Invocation& call, Io& io) {
   if (kind->setsDisplayType &&
       (!lockForCommand(exeLock, exe, LockMode::Exclusive, io) || !loadBlock(exe, true, block, io)))
     return REFUSED;
-  OpenCatalog open(*kind, call, true, io);
+  OpenCatalog open(*kind, call, true, block, io);
   if (!open.ok()) return REFUSED;
-  std::span<const CATALOGENTRY> entries = catalogList(open.kind());
+  std::span<const CATALOGENTRY> entries = open.entries();
   std::string wanted;
   Unconvertible fault;
   std::size_t chosen = entries.size();
@@ -157,16 +173,15 @@ int driversInstall(const Invocation& call, Io& io) {
   if (chosen == entries.size())
     return refuse(io, nameOf(open.catalogName()), noSuchDriver(typed, wanted, entries));
 
-  THECONFIG = block;
   std::string why;
-  std::optional<int> message = installChoice(open.kind(), chosen, &why);
+  std::optional<int> message = installChoice(open.kind(), open.target(), chosen, &why);
   if (message) {
     std::string text = slotText(*message);
     return refuse(io, nameOf(open.resName()),
                   cp437Line(text.substr(text.find_first_not_of(' '))) +
                       (why.empty() ? "" : ": " + why) + "; nothing changed");
   }
-  if (kind->setsDisplayType && chosen != 0 && !saveBlock(exe, THECONFIG, io)) return REFUSED;
+  if (kind->setsDisplayType && chosen != 0 && !saveBlock(exe, block, io)) return REFUSED;
   return DONE;
 }
 

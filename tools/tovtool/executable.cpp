@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "run/run.h"
+#include "core/config.h"
 #include "streams.h"
 
 namespace tov::tool {
@@ -20,17 +20,14 @@ std::string whyNotForUpdate(const std::string& name, int error) {
 }
 
 // The block's bytes as they stand in the file; a file too short for it gives zeros, which
-// the check then turns away. A file (or standard input) that is only read is read whole,
-// as every input of the tool is; one to be changed must first open as the installer
-// opens it.
+// the check then turns away. Only the block is read, whatever the file's size; one to be
+// changed must first open as the installer opens it.
 bool readBlockOf(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& io) {
   block.fill(0);
   if (!forUpdate) {
     std::string bytes;
-    if (!readInput(io, name, bytes)) return false;
-    if (bytes.size() > std::size_t(BLOCKOFFSET))
-      std::copy_n(bytes.begin() + BLOCKOFFSET,
-                  std::min(BLOCKSIZE, bytes.size() - std::size_t(BLOCKOFFSET)), block.begin());
+    if (!readSpan(io, name, BLOCKOFFSET, BLOCKSIZE, bytes)) return false;
+    std::copy(bytes.begin(), bytes.end(), block.begin());
     return true;
   }
   if (!canChangeInPlace(name, io)) return false;
@@ -60,10 +57,7 @@ bool loadBlock(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& 
 bool saveBlock(const std::string& name, const CONFIGBLOCK& block, Io& io) {
   std::FILE* exe = openForUpdate(name.c_str());
   if (exe == nullptr) return refuse(io, name, whyNotForUpdate(name, errno)), false;
-  CONFIGBLOCK kept = THECONFIG;
-  THECONFIG = block;
-  bool ok = writeBlockBack(exe);
-  THECONFIG = kept;
+  bool ok = writeBlockBack(exe, block);
   if (!ok) refuse(io, name, "update error: the file may be corrupted");
   return ok;
 }

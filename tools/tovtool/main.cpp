@@ -9,6 +9,7 @@
 #include <streambuf>
 
 #include "cli.h"
+#include "core/descriptor.h"
 
 namespace {
 
@@ -39,15 +40,7 @@ class DescriptorOutput : public std::streambuf {
 
  private:
   bool drain() {
-    const char* from = pbase();
-    while (error_ == 0 && from < pptr()) {
-      ssize_t put = ::write(fd_, from, std::size_t(pptr() - from));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0)
-        error_ = errno;
-      else
-        from += put;
-    }
+    if (error_ == 0 && !tov::writeAll(fd_, pbase(), std::size_t(pptr() - pbase()))) error_ = errno;
     setp(buffer_, buffer_ + sizeof buffer_);
     return error_ == 0;
   }

@@ -5,6 +5,7 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "core/cp437.h"
 #include "driver_info.h"
 #include "resfile/changes.h"
 #include "resfile/handles.h"
@@ -114,9 +115,13 @@ int withResource(const Invocation& call, LockMode mode, Io& io, Act act) {
 // Runs `change` on a copy of FILE that takes its place only when the change succeeded.
 int changeFile(const std::string& file, int handle, const std::function<bool(int)>& change,
                const std::string& failure, Io& io) {
-  std::string why;
-  if (changeRF(file.c_str(), handle, change, &why)) return DONE;
-  return refuse(io, file, (why.empty() ? failure : why) + "; nothing changed");
+  std::string leftOver;
+  Status changed = changeRF(file.c_str(), handle, change, &leftOver);
+  if (!changed)
+    return refuse(io, file,
+                  (changed.why().empty() ? failure : changed.why()) + "; nothing changed");
+  if (!leftOver.empty()) io.err << "tovtool: " << file << ": " << leftOver << "\n";
+  return DONE;
 }
 
 }  // namespace
@@ -149,7 +154,7 @@ int resCheck(const Invocation& call, Io& io) {
   uint16_t count = 0;
   OpenResourceFile rf(file, LockMode::Shared, io);
   if (!rf.ok()) {
-    if (rf.why().empty()) return REFUSED;  // in use by another program: already told
+    if (rf.lockRefused()) return rf.refuse(io);
     faults.push_back({0, rf.why()});
   } else {
     int h = rf.handle();
@@ -220,8 +225,9 @@ int resAdd(const Invocation& call, Io& io) {
   const std::string& file = call.operands[0];
   const std::string& dataFile = call.operands[3];
   if (!canChangeInPlace(file, io)) return REFUSED;
+  // One byte past the limit is enough to refuse: a larger input is never read further.
   std::string data;
-  if (!readInput(io, dataFile, data)) return REFUSED;
+  if (!readSpan(io, dataFile, 0, 0x10000, data)) return REFUSED;
   if (data.size() > 0xFFFF) return refuse(io, nameOf(dataFile), "larger than 65535 bytes");
   if (number == 0xFFFFFFFF) return refuse(io, file, "the number 0xFFFFFFFF cannot be stored");
   OpenResourceFile rf(file, LockMode::Exclusive, io);

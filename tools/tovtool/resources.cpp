@@ -23,15 +23,20 @@ OpenResourceFile::OpenResourceFile(const std::string& name, LockMode mode, Io& i
     why_ = "cannot be read";
     return;
   }
-  LockResult result = LockResult::NoFile;
-  handle_ = openLockedRF(path_.path().c_str(), mode, tellInUse(name, io), result);
-  if (handle_ <= 0 && result != LockResult::InUse) why_ = whyNotOpen(path_.path());
+  Result<int> opened = openLockedRF(path_.path().c_str(), mode, tellInUse(name, io));
+  if (opened) {
+    handle_ = opened.value();
+    return;
+  }
+  lockRefused_ = true;
+  switch (lockResultOf(opened)) {
+    case LockResult::InUse: why_ = gaveUpLine(); break;
+    case LockResult::Interrupted: why_ = opened.why(); break;
+    default: why_ = whyNotOpen(path_.path()); lockRefused_ = false;
+  }
 }
 
-int OpenResourceFile::refuse(Io& io) const {
-  if (why_.empty()) return REFUSED;
-  return tool::refuse(io, name_, why_);
-}
+int OpenResourceFile::refuse(Io& io) const { return tool::refuse(io, name_, why_); }
 
 OpenResourceFile::~OpenResourceFile() {
   if (handle_ > 0) CLOSERF(handle_);

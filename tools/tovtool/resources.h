@@ -20,8 +20,11 @@ class OpenResourceFile {
   OpenResourceFile& operator=(const OpenResourceFile&) = delete;
   int handle() const { return handle_; }
   bool ok() const { return handle_ > 0; }
-  // Why it did not open; empty when another program held it (the user was told then).
+  // Why it did not open.
   std::string why() const { return why_; }
+  // True when it did not open because of its lock: another program held it, or a crash's
+  // rollback journal beside it could not be applied. Not a fault of the file's structure.
+  bool lockRefused() const { return lockRefused_; }
   // The refusal for a file that did not open: one line on io.err unless already told.
   int refuse(Io& io) const;
   // Hands the handle, and its lock, over to the caller.
@@ -35,6 +38,7 @@ class OpenResourceFile {
   std::string name_;
   int handle_ = 0;
   std::string why_;
+  bool lockRefused_ = false;
   ReadablePath path_;
 };
 

@@ -9,36 +9,16 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/descriptor.h"
 #include "core/filechange.h"
 #include "core/files.h"
 
 namespace tov::tool {
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes.remove_prefix(std::size_t(put));
-  }
-  return true;
-}
-
 bool readStandardInput(Io& io, std::string& bytes) {
   bytes.assign(std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>());
   return !io.in.bad();
-}
-
-bool readAll(int fd, std::string& bytes) {
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    bytes.append(buffer, std::size_t(got));
-  }
 }
 
 }  // namespace
@@ -70,24 +50,33 @@ InUseNotice tellInUse(const std::string& file, Io& io) {
   };
 }
 
-bool lockForCommand(FileLock& lock, const std::string& file, LockMode mode, Io& io) {
-  return file == STDIO || lock.take(file, mode, tellInUse(file, io)) != LockResult::InUse;
+bool refuseLock(Io& io, const std::string& file, const Status& locked) {
+  switch (lockResultOf(locked)) {
+    case LockResult::InUse: refuse(io, file, gaveUpLine()); return false;
+    case LockResult::Interrupted: refuse(io, file, locked.why()); return false;
+    case LockResult::Taken:
+    case LockResult::NoFile:
+    case LockResult::Replaced: return true;
+  }
+  return true;
 }
 
-int openForReading(const std::string& name, std::string& why) {
+bool lockForCommand(FileLock& lock, const std::string& file, LockMode mode, Io& io) {
+  // A file that is not there needs no lock: the command says so itself.
+  return file == STDIO || refuseLock(io, file, lock.take(file, mode, tellInUse(file, io)));
+}
+
+Result<UniqueFd> openForReading(const std::string& name) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer before it can be turned away.
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    why = errno == ENOENT ? NOSUCHFILE : std::string("cannot be read: ") + std::strerror(errno);
-    return -1;
+  UniqueFd fd = openFd(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (!fd) {
+    if (errno == ENOENT) return failure(NOSUCHFILE);
+    if (errno == ELOOP) return failure("a loop of symbolic links");
+    return failure(std::string("cannot be read: ") + std::strerror(errno));
   }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    why = "not a regular file";
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return failure("not a regular file");
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -96,13 +85,29 @@ bool readInput(Io& io, const std::string& name, std::string& bytes) {
     if (!readStandardInput(io, bytes)) return refuse(io, nameOf(name), "cannot be read"), false;
     return true;
   }
-  std::string why;
-  int fd = openForReading(name, why);
-  if (fd < 0) return refuse(io, name, why), false;
-  bool ok = readAll(fd, bytes);
-  int error = errno;
-  ::close(fd);
-  if (!ok) return refuse(io, name, std::string("cannot be read: ") + std::strerror(error)), false;
+  Result<UniqueFd> fd = openForReading(name);
+  if (!fd) return refuse(io, name, fd.why()), false;
+  if (!readToEnd(fd->get(), bytes))
+    return refuse(io, name, std::string("cannot be read: ") + std::strerror(errno)), false;
+  return true;
+}
+
+bool readSpan(Io& io, const std::string& name, uint64_t offset, std::size_t length,
+              std::string& bytes) {
+  bytes.assign(length, '\0');
+  if (name == STDIO) {
+    io.in.ignore(std::streamsize(offset));
+    io.in.read(bytes.data(), std::streamsize(length));
+    if (io.in.bad()) return refuse(io, nameOf(name), "cannot be read"), false;
+    bytes.resize(std::size_t(io.in.gcount()));
+    return true;
+  }
+  Result<UniqueFd> fd = openForReading(name);
+  if (!fd) return refuse(io, name, fd.why()), false;
+  ssize_t got = readAll(fd->get(), bytes.data(), length, off_t(offset));
+  if (got < 0)
+    return refuse(io, name, std::string("cannot be read: ") + std::strerror(errno)), false;
+  bytes.resize(std::size_t(got));
   return true;
 }
 
@@ -119,27 +124,28 @@ bool writeOutput(Io& io, const std::string& name, std::string_view bytes, bool b
     return refuse(io, name, "not a regular file"), false;
   FileLock lock;
   if (!lockForCommand(lock, name, LockMode::Exclusive, io)) return false;
-  std::string why;
-  if (!replaceFile(name, bytes, why)) return refuse(io, name, why + "; nothing written"), false;
+  removeLeftoverCopies(name);
+  FileChange change(name);
+  Status done = change.write(bytes);
+  if (done) done = change.commit();
+  if (!done) return refuse(io, name, done.why() + "; nothing written"), false;
+  if (!change.leftOver().empty())
+    io.err << "tovtool: " << name << ": " << change.leftOver() << "\n";
   return true;
 }
 
-ScratchFile::ScratchFile() { fd_ = ::memfd_create("tovtool", MFD_CLOEXEC); }
+ScratchFile::ScratchFile() : fd_(::memfd_create("tovtool", MFD_CLOEXEC)) {}
 
-ScratchFile::~ScratchFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-std::string ScratchFile::path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+std::string ScratchFile::path() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }
 
 bool ScratchFile::write(std::string_view bytes) {
-  return fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0 && ::ftruncate(fd_, 0) == 0 &&
-         writeAll(fd_, bytes);
+  return fd_ && ::lseek(fd_.get(), 0, SEEK_SET) == 0 && ::ftruncate(fd_.get(), 0) == 0 &&
+         writeAll(fd_.get(), bytes.data(), bytes.size());
 }
 
 bool ScratchFile::read(std::string& bytes) const {
   bytes.clear();
-  return fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0 && readAll(fd_, bytes);
+  return fd_ && ::lseek(fd_.get(), 0, SEEK_SET) == 0 && readToEnd(fd_.get(), bytes);
 }
 
 ReadablePath::ReadablePath(const std::string& name, Io& io) : path_(name) {

@@ -4,12 +4,15 @@
 // FIFO never hangs a command), binary data never reaches a terminal, and every file the
 // tool writes is locked and replaced all or nothing.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "cli.h"
+#include "core/descriptor.h"
 #include "core/filelock.h"
+#include "core/result.h"
 
 namespace tov::tool {
 
@@ -30,16 +33,27 @@ InUseNotice tellInUse(const std::string& file, Io& io);
 
 // Takes the lock on `file` for the length of a command, `mode` as the command reads or
 // writes it. When another program holds it, io.err gets one line and the wait is short;
-// false when the file stayed in use. A file that is not there needs no lock, and neither
-// does standard input ("-"), which no other program can change under the command.
+// false, with a line that says the command gave up, when the file stayed in use (or when
+// a crash's rollback journal beside it could not be applied). A file that is not there needs no
+// lock, and neither does standard input ("-"), which no other program can change under the command.
 bool lockForCommand(FileLock& lock, const std::string& file, LockMode mode, Io& io);
 
-// Opens an existing file for reading without waiting on it; -1 with `why` set for a missing
-// file, one that is not regular, or one that cannot be read.
-int openForReading(const std::string& name, std::string& why);
+// What a failed lock means for a command: true where the command goes on (the lock was
+// taken, or there is no file to lock); otherwise one line on io.err and false.
+bool refuseLock(Io& io, const std::string& file, const Status& locked);
+
+// Opens an existing file for reading without waiting on it; refused for a missing file,
+// one that is not regular, or one that cannot be read.
+Result<UniqueFd> openForReading(const std::string& name);
 
 // All of `name`, or all of standard input for "-". On refusal, one line on io.err.
 bool readInput(Io& io, const std::string& name, std::string& bytes);
+
+// Up to `length` bytes of `name` from `offset` (fewer where it ends), and nothing more of
+// it: a file is read at the offset, standard input read past up to it. However large the
+// input, the memory it takes is `length`. On refusal, one line on io.err.
+bool readSpan(Io& io, const std::string& name, uint64_t offset, std::size_t length,
+              std::string& bytes);
 
 // `bytes` onto standard output for "-" (binary data is refused for a terminal), or as the
 // whole new content of the file `name`, all or nothing, under the file's exclusive lock.
@@ -51,17 +65,16 @@ bool writeOutput(Io& io, const std::string& name, std::string_view bytes, bool b
 class ScratchFile {
  public:
   ScratchFile();
-  ~ScratchFile();
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
-  bool ok() const { return fd_ >= 0; }
+  bool ok() const { return fd_.valid(); }
   // A path that opens this file.
   std::string path() const;
   bool write(std::string_view bytes);
   bool read(std::string& bytes) const;
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 // A path the handle layer can open for a file that is only read: the name itself, or for

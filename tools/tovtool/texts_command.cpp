@@ -10,12 +10,12 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "core/cp437.h"
 #include "core/texts.h"
 #include "po.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
 #include "resources.h"
-#include "screen/cp437.h"
 #include "streams.h"
 #include "text_notes.h"
 #include "unicode.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 namespace tov::tool {
 namespace {

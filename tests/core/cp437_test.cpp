@@ -4,7 +4,7 @@
 #include <clocale>
 #include <string>
 
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 namespace tov::test {
 namespace {

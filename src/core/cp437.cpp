@@ -1,4 +1,4 @@
-#include "screen/cp437.h"
+#include "core/cp437.h"
 
 #include <langinfo.h>
 

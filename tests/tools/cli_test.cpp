@@ -195,6 +195,74 @@ INSTANTIATE_TEST_SUITE_P(
                 "tovtool: /proc/x: cannot be made: No such file or directory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ChangeCase {
+  const char* name;
+  std::vector<std::string> args;  // run in the demo installation
+  std::string out;                // all of standard output
+  std::string err;                // all of standard error
+  bool writes;                    // whether TOV.EXE or TOV.RES changes
+};
+
+class SaysWhatChanged : public testing::TestWithParam<ChangeCase> {};
+
+// -v names every change, display type and replaced driver included; -n names the same and
+// writes nothing; a driver install says what it replaced even when asked for nothing.
+TEST_P(SaysWhatChanged, AndDryRunsWriteNothing) {
+  TempDir dir;
+  fixtures::writeDemo(dir.path());
+  Bytes exe = fixtures::readFile(dir / "TOV.EXE"), res = fixtures::readFile(dir / "TOV.RES");
+  ToolResult r = tovtool(dir.path(), GetParam().args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, GetParam().out);
+  EXPECT_EQ(r.err, GetParam().err);
+  bool same =
+      fixtures::readFile(dir / "TOV.EXE") == exe && fixtures::readFile(dir / "TOV.RES") == res;
+  EXPECT_EQ(!same, GetParam().writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, SaysWhatChanged,
+    testing::Values(ChangeCase{"config_set_verbose",
+                               {"config", "set", "-v", "display-type=ega", "print-dates=on"},
+                               "display-type: vga -> ega\nprint-dates: off -> on\n",
+                               "",
+                               true},
+                    ChangeCase{"config_set_dry_run",
+                               {"config", "set", "--dry-run", "display-type=ega"},
+                               "display-type: vga -> ega\n",
+                               "",
+                               false},
+                    ChangeCase{"config_set_verbose_without_a_change",
+                               {"config", "set", "--verbose", "display-type=vga"},
+                               "",
+                               "",
+                               false},
+                    ChangeCase{
+                        "config_set_quiet", {"config", "set", "display-type=ega"}, "", "", true},
+                    ChangeCase{"driver_install_names_what_it_replaced",
+                               {"drivers", "install", "printer", "Quillon Dot 9"},
+                               "",
+                               "tovtool: TOV.RES: replaced the printer driver Pressmark Laser 6\n",
+                               true},
+                    ChangeCase{"driver_install_verbose",
+                               {"drivers", "install", "-v", "display", "Aurex Onyx Pro"},
+                               "display driver: kestrel prism 16 -> Aurex Onyx Pro\n"
+                               "display-type: vga -> super-vga\n",
+                               "",
+                               true},
+                    ChangeCase{"driver_install_dry_run",
+                               {"drivers", "install", "-n", "display", "Aurex Onyx Pro"},
+                               "display driver: kestrel prism 16 -> Aurex Onyx Pro\n"
+                               "display-type: vga -> super-vga\n",
+                               "",
+                               false},
+                    ChangeCase{"driver_removal_dry_run",
+                               {"drivers", "install", "--dry-run", "scanner", "none"},
+                               "scanner driver: Sightline Flatbed 600 -> None\n",
+                               "",
+                               false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Every help fits 80 columns, and "help WORDS" says what "WORDS --help" says.
 TEST(Help, FitsEightyColumnsAndHelpCommandSaysTheSame) {
   TempDir dir;

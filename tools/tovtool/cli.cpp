@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "core/cp437.h"
 #include "core/hint.h"
 #include "core/texts.h"
 #include "suggest.h"
@@ -41,6 +42,11 @@ int refuse(Io& io, const std::string& file, const std::string& message) {
   if (message.rfind(NOSUCHFILE, 0) == 0 && isInstallationFile(file))
     io.err << "tovtool: " << WHERETORUN << "\n";
   return REFUSED;
+}
+
+void tellChanges(Io& io, const std::vector<Change>& changes) {
+  const char* arrow = localeIsUtf8() ? " \u2192 " : " -> ";
+  for (const Change& c : changes) io.out << c.name << ": " << c.before << arrow << c.after << "\n";
 }
 
 int usage(Io& io, const Invocation& call, const std::string& message) {

@@ -25,6 +25,11 @@ const OptionDef LANGUAGE{"--language", "", "LL", Completes::Nothing,
 const OptionDef CATALOG{"--catalog", "", "FILE", Completes::File,
                         "the catalog (default TOVDRV.RES, TOVPDR.RES or TOVSCN.RES by KIND)"};
 
+const OptionDef DRYRUN{"-n", "--dry-run", "", Completes::Nothing,
+                       "print what would change, and change nothing"};
+const OptionDef VERBOSE{"-v", "--verbose", "", Completes::Nothing,
+                        "print each change as NAME: old -> new"};
+
 const OperandDef RESFILE{"FILE", Completes::File};
 const OperandDef TYPE{"TYPE", Completes::Type};
 const OperandDef NUMBER{"NUMBER", Completes::Nothing};
@@ -85,7 +90,7 @@ std::vector<CommandDef> table() {
        {{"NAME=VALUE", Completes::Assignment}},
        1,
        true,
-       {&EXE},
+       {&EXE, &DRYRUN, &VERBOSE},
        "change settings; a refused value writes nothing",
        configSet},
       {"drivers",
@@ -101,7 +106,7 @@ std::vector<CommandDef> table() {
        {KIND, {"NAME", Completes::Driver}},
        2,
        false,
-       {&EXE, &RES, &CATALOG},
+       {&EXE, &RES, &CATALOG, &DRYRUN, &VERBOSE},
        "install a driver into TOV.RES by name; 'None' removes the installed one",
        driversInstall},
       {"texts",

@@ -23,6 +23,15 @@ std::string noSuchSetting(const std::string& name) {
 
 }  // namespace
 
+std::vector<Change> changesBetween(const CONFIGBLOCK& before, const CONFIGBLOCK& after) {
+  std::vector<Change> changes;
+  for (const Setting& s : settings()) {
+    std::string old = settingValue(*s.field, before), now = settingValue(*s.field, after);
+    if (old != now) changes.push_back({s.field->name, cp437Line(old), cp437Line(now)});
+  }
+  return changes;
+}
+
 int configShow(const Invocation& call, Io& io) {
   std::vector<const Setting*> chosen;
   for (const std::string& name : call.operands) {
@@ -78,7 +87,8 @@ int configSet(const Invocation& call, Io& io) {
     if (!why.empty())
       return refuse(io, file, std::string(field->name) + " " + why + "; nothing written");
   }
-  if (changed == block) return DONE;
+  if (call.dryRun() || call.verbose()) tellChanges(io, changesBetween(block, changed));
+  if (changed == block || call.dryRun()) return DONE;
   return saveBlock(file, changed, io) ? DONE : REFUSED;
 }
 

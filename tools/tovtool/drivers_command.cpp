@@ -16,6 +16,7 @@
 #include "resfile/openfiles.h"
 #include "resfile/resfile.h"
 #include "resources.h"
+#include "settings.h"
 #include "streams.h"
 #include "suggest.h"
 #include "unicode.h"
@@ -173,6 +174,23 @@ int driversInstall(const Invocation& call, Io& io) {
   if (chosen == entries.size())
     return refuse(io, nameOf(open.catalogName()), noSuchDriver(typed, wanted, entries));
 
+  // The plan, known before anything is written: the driver it replaces, and what the
+  // block takes with it.
+  // An installed driver that cannot be read is the engine's to refuse, in its own words.
+  std::string replaced;
+  if (installedName(open.kind(), open.target(), replaced) == Found::Unreadable && call.dryRun())
+    return refuse(io, nameOf(open.resName()), "the installed driver cannot be read");
+  CONFIGBLOCK planned = block;
+  blockAfterInstall(open.kind(), chosen, planned);
+  std::string driver = std::string(kind->label) + " driver";
+  if (call.dryRun() || call.verbose()) {
+    std::vector<Change> changes = {
+        {driver, replaced.empty() ? "None" : cp437Line(replaced), cp437Line(entries[chosen].name)}};
+    for (const Change& c : changesBetween(block, planned)) changes.push_back(c);
+    tellChanges(io, changes);
+  }
+  if (call.dryRun()) return DONE;
+
   std::string why;
   std::optional<int> message = installChoice(open.kind(), open.target(), chosen, &why);
   if (message) {
@@ -182,6 +200,10 @@ int driversInstall(const Invocation& call, Io& io) {
                       (why.empty() ? "" : ": " + why) + "; nothing changed");
   }
   if (kind->setsDisplayType && chosen != 0 && !saveBlock(exe, block, io)) return REFUSED;
+  // The one thing a user cannot look up afterwards: what was there before.
+  if (!replaced.empty() && !call.verbose())
+    io.err << "tovtool: " << shown(nameOf(open.resName())) << ": replaced the " << driver << " "
+           << cp437Line(replaced) << "\n";
   return DONE;
 }
 

@@ -52,16 +52,15 @@ int configShow(const Invocation& call, Io& io) {
       io.out << s->field->name << "=" << cp437Line(settingValue(*s->field, block)) << "\n";
     return DONE;
   }
-  io.out << "{\"file\": " << jsonString(nameOf(file)) << ", \"settings\": [";
-  for (std::size_t i = 0; i < chosen.size(); ++i) {
-    const FieldDef& f = *chosen[i]->field;
-    io.out << (i ? "," : "") << "\n {\"name\": " << jsonString(f.name)
-           << ", \"page\": " << jsonString(chosen[i]->page)
-           << ", \"label\": " << jsonCp437(trim(fieldLabel(f)))
-           << ", \"value\": " << settingJson(f, block)
-           << ", \"text\": " << jsonCp437(trim(fieldValueText(f, block))) << "}";
+  std::vector<std::string> items;
+  for (const Setting* s : chosen) {
+    const FieldDef& f = *s->field;
+    items.push_back("{\"name\": " + jsonString(f.name) + ", \"page\": " + jsonString(s->page) +
+                    ", \"label\": " + jsonCp437(trim(fieldLabel(f))) +
+                    ", \"value\": " + settingJson(f, block) +
+                    ", \"text\": " + jsonCp437(trim(fieldValueText(f, block))) + "}");
   }
-  io.out << "\n]}\n";
+  io.out << jsonAnswer(nameOf(file), {}, "settings", items);
   return DONE;
 }
 

@@ -126,15 +126,14 @@ int driversList(const Invocation& call, Io& io) {
     return refuse(io, nameOf(open.resName()), "the installed driver cannot be read");
   std::size_t installed = findInstalled(open.kind(), open.target());
   if (call.json()) {
-    io.out << "{\"file\": " << jsonString(nameOf(open.catalogName()))
-           << ", \"kind\": " << jsonString(std::string(kind->label)) << ", \"drivers\": [";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      io.out << (i ? "," : "") << "\n {\"index\": " << i << ", \"number\": "
-             << (i == 0 ? std::string("null") : std::to_string(entries[i].number))
-             << ", \"name\": " << jsonCp437(entries[i].name)
-             << ", \"installed\": " << (i == installed ? "true" : "false") << "}";
-    }
-    io.out << "\n]}\n";
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      items.push_back("{\"index\": " + std::to_string(i) + ", \"number\": " +
+                      (i == 0 ? std::string("null") : std::to_string(entries[i].number)) +
+                      ", \"name\": " + jsonCp437(entries[i].name) +
+                      ", \"installed\": " + (i == installed ? "true" : "false") + "}");
+    io.out << jsonAnswer(nameOf(open.catalogName()), {{"kind", jsonString(kind->label)}}, "drivers",
+                         items);
     return DONE;
   }
   for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -64,18 +64,18 @@ void printListing(const std::string& file, const std::vector<Listed>& items, boo
     for (const Listed& it : items) io.out << listingRow(it) << "\n";
     return;
   }
-  io.out << "{\"file\": " << jsonString(nameOf(file)) << ", \"resources\": [";
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const Listed& it = items[i];
+  std::vector<std::string> objects;
+  for (const Listed& it : items) {
     bool driver = !it.driver.kind.empty();
-    io.out << (i ? "," : "") << "\n {\"index\": " << it.index
-           << ", \"type\": " << jsonCp437(it.type) << ", \"number\": " << it.number
-           << ", \"size\": " << it.size << ", \"offset\": " << it.offset
-           << ", \"driver\": " << jsonOrNull(it.driver.kind, driver)
-           << ", \"name\": " << jsonOrNull(it.driver.name, it.driver.valid)
-           << ", \"fault\": " << jsonOrNull(it.driver.fault, driver && !it.driver.valid) << "}";
+    objects.push_back(
+        "{\"index\": " + std::to_string(it.index) + ", \"type\": " + jsonCp437(it.type) +
+        ", \"number\": " + std::to_string(it.number) + ", \"size\": " + std::to_string(it.size) +
+        ", \"offset\": " + std::to_string(it.offset) +
+        ", \"driver\": " + jsonOrNull(it.driver.kind, driver) +
+        ", \"name\": " + jsonOrNull(it.driver.name, it.driver.valid) +
+        ", \"fault\": " + jsonOrNull(it.driver.fault, driver && !it.driver.valid) + "}");
   }
-  io.out << "\n]}\n";
+  io.out << jsonAnswer(nameOf(file), {}, "resources", objects);
 }
 
 bool typeAndNumber(const Invocation& call, std::string& type, uint32_t& number, Io& io,
@@ -192,12 +192,11 @@ int resCheck(const Invocation& call, Io& io) {
                                   " resources, the file holds " + std::to_string(visited)});
   }
   if (call.json()) {
-    io.out << "{\"file\": " << jsonString(nameOf(file)) << ", \"resources\": " << count
-           << ", \"faults\": [";
-    for (std::size_t i = 0; i < faults.size(); ++i)
-      io.out << (i ? "," : "") << "\n {\"offset\": " << faults[i].offset
-             << ", \"fault\": " << jsonCp437(faults[i].message) << "}";
-    io.out << (faults.empty() ? "" : "\n") << "]}\n";
+    std::vector<std::string> objects;
+    for (const Fault& f : faults)
+      objects.push_back("{\"offset\": " + std::to_string(f.offset) +
+                        ", \"fault\": " + jsonCp437(f.message) + "}");
+    io.out << jsonAnswer(nameOf(file), {{"resources", std::to_string(count)}}, "faults", objects);
   } else {
     for (const Fault& f : faults)
       io.out << shown(nameOf(file)) << ": offset " << f.offset << ": " << cp437Line(f.message)

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "demo.h"
@@ -200,6 +201,56 @@ TEST(TranslationKit, GettextsToolsFindNothingToSayAboutTheTemplate) {
   // msginit says "Created fr.po." and nothing else.
   EXPECT_EQ(o.err, "Created fr.po.\n");
 }
+
+struct KitCase {
+  const char* name;
+  const char* text;       // msgctxt
+  std::string msgstr;     // as a .po string, without its quotes
+  bool msgfmtAccepts;     // msgfmt -c
+  const char* buildSays;  // a part of texts build's refusal, or "" where it builds
+};
+
+class GettextAgrees : public testing::TestWithParam<KitCase> {};
+
+// The template goes through gettext's own tools as a translator's would: msginit keeps the
+// room in the comments, and what msgfmt -c accepts or refuses about placeholders the build
+// accepts or refuses too.
+TEST_P(GettextAgrees, FromTemplateThroughMsginitAndMsgfmtToTheBuild) {
+  TempDir dir;
+  Outcome made = shell(dir.path(),
+                       "tovtool texts export -o tovinstl.pot && msginit "
+                       "--no-translator -l fr_FR.UTF-8 -i tovinstl.pot -o fr.po");
+  ASSERT_EQ(made.status, 0) << made.err;
+  std::string pot = slurp(dir / "tovinstl.pot"), fr = slurp(dir / "fr.po");
+  for (std::size_t at = pot.find("#. Room:"); at != std::string::npos;
+       at = pot.find("#. Room:", at + 1)) {
+    std::string room = pot.substr(at, pot.find('\n', at) - at);
+    EXPECT_NE(fr.find(room), std::string::npos) << room;
+  }
+  std::regex entry(std::string("(msgctxt \"") + GetParam().text +
+                   "\"\nmsgid [^\n]*\n(\"[^\n]*\"\n)*)msgstr \"\"");
+  std::string translated = std::regex_replace(fr, entry, "$1msgstr \"" + GetParam().msgstr + "\"",
+                                              std::regex_constants::format_first_only);
+  ASSERT_NE(translated, fr);
+  std::ofstream(dir / "fr.po", std::ios::binary) << translated;
+  Outcome checked = shell(dir.path(), "msgfmt -c -o /dev/null fr.po");
+  EXPECT_EQ(checked.status == 0, GetParam().msgfmtAccepts) << checked.err;
+  Outcome built = shell(dir.path(), "tovtool texts build fr.po");
+  EXPECT_EQ(built.status == 0, *GetParam().buildSays == '\0') << built.err;
+  EXPECT_NE(built.err.find(GetParam().buildSays), std::string::npos) << built.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TranslationKit, GettextAgrees,
+    testing::Values(
+        KitCase{"version_left_out_where_allowed", "6", "   Installation de TOV", true, ""},
+        KitCase{"file_name_left_out_where_not", "0", "Mis \xc3\xa0 jour.\\n", false,
+                "text 0: a placeholder of the English text is left out"},
+        KitCase{"file_name_kept", "0", "%s mis \xc3\xa0 jour.\\n", true, ""},
+        KitCase{"widths_past_the_room", "6", "%-30d.%-30d", true, "text 6: 61 characters as shown"},
+        KitCase{"label_past_its_room", "36", std::string(28, 'm') + ":", true,
+                "text 36: 29 characters as shown"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Installer, RefusesArgumentsWithItsUsage) {
   TempDir dir;

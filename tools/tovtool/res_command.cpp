@@ -65,6 +65,7 @@ void printListing(const std::string& file, const std::vector<Listed>& items, boo
     return;
   }
   std::vector<std::string> objects;
+  objects.reserve(items.size());
   for (const Listed& it : items) {
     bool driver = !it.driver.kind.empty();
     objects.push_back(
@@ -193,6 +194,7 @@ int resCheck(const Invocation& call, Io& io) {
   }
   if (call.json()) {
     std::vector<std::string> objects;
+    objects.reserve(faults.size());
     for (const Fault& f : faults)
       objects.push_back("{\"offset\": " + std::to_string(f.offset) +
                         ", \"fault\": " + jsonCp437(f.message) + "}");

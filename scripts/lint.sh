@@ -12,7 +12,9 @@ clang-format --dry-run -Werror "${sources[@]}"
 echo "clang-format: ${#sources[@]} files formatted"
 
 [ -f "$build/compile_commands.json" ] || cmake -S . -B "$build" >/dev/null
-mapfile -t units < <(git ls-files 'src/*.cpp' 'tools/*.cpp')
+# The browser build's entry and back end need Emscripten's headers: its own build compiles
+# them with -Werror (scripts/web.sh).
+mapfile -t units < <(git ls-files 'src/*.cpp' 'tools/*.cpp' ':!src/web_main.cpp' ':!src/screen/web.cpp')
 printf '%s\n' "${units[@]}" |
   xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --warnings-as-errors='*' 2>/dev/null
 echo "clang-tidy: ${#units[@]} files, no warnings"

@@ -5,10 +5,13 @@ set -euo pipefail
 # check the frames against; gettext, zsh, fish, bash-completion and mandoc for the tests of
 # the translator's kit, the completion scripts and the manual pages; lintian (with dpkg-dev
 # for the package's dependencies) for the package; locales for a comma-decimal locale that
-# the tests of numbers run under.
+# the tests of numbers run under; emscripten for the browser build, and chromium, its driver
+# and selenium for its test (npm, for the page's pinned xterm.js, comes with the machine's
+# node).
 packages=(g++ clang clang-format clang-tidy cmake make libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev ncurses-term libvterm-dev zlib1g-dev tmux kbd libclang-rt-14-dev gettext zsh fish
-  mandoc lintian dpkg-dev locales bash-completion)
+  mandoc lintian dpkg-dev locales bash-completion emscripten chromium chromium-driver
+  python3-selenium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: formatting and lint, warnings-as-errors Debug and Release builds
 # and their tests (end-to-end ones in tmux included), the Debian package under lintian, a short
-# run of each fuzz target, then the tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# run of each fuzz target, the browser build in headless Chromium, then the tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -61,6 +61,9 @@ if [ -d fuzz ]; then
   done
   echo "tovtool res check: $checked corpus files, no crash"
 fi
+
+echo "== browser build and test (headless Chromium against the native build)"
+scripts/webtest.sh build-ci
 
 # Last, so that the closing lines are the test runner's own.
 echo "== test under ASan and UBSan"

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cassert>
 #include <cstring>
 
 #include "core/bytes.h"
@@ -12,9 +13,16 @@ namespace tov {
 
 CONFIGBLOCK THECONFIG{};
 
-uint16_t configWord(std::size_t offset) { return getLe16(&THECONFIG[offset]); }
+// The offsets are the block's named constants: one past the block is a bug.
+uint16_t configWord(std::size_t offset) {
+  assert(offset + 2 <= BLOCKSIZE);
+  return getLe16(&THECONFIG[offset]);
+}
 
-void setConfigWord(std::size_t offset, uint16_t value) { putLe16(&THECONFIG[offset], value); }
+void setConfigWord(std::size_t offset, uint16_t value) {
+  assert(offset + 2 <= BLOCKSIZE);
+  putLe16(&THECONFIG[offset], value);
+}
 
 std::FILE* openForUpdate(const char* name) {
   if (updatable(name) != Updatable::Yes) return nullptr;

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -15,6 +14,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#ifndef __EMSCRIPTEN__
+#include <linux/fs.h>  // the directory's flags; the browser's file system has none
+#endif
 
 #include "core/filefaults.h"
 #include "core/fileidentity.h"
@@ -55,7 +57,12 @@ Place placeOf(const std::string& path) {
     if (n <= 0) break;
     std::string to(target.data(), std::size_t(n));
     std::size_t slash = real.find_last_of('/');
-    real = to[0] == '/' || slash == std::string::npos ? to : real.substr(0, slash + 1) + to;
+    if (to[0] == '/' || slash == std::string::npos) {
+      real = to;
+    } else {
+      real.resize(slash + 1);
+      real += to;
+    }
   }
   std::size_t slash = real.find_last_of('/');
   if (slash == std::string::npos) return {real, ".", real};
@@ -73,9 +80,14 @@ bool removeEntry(int dirFd, const std::string& name) {
 // A directory marked append-only or immutable (chattr +a, +i) lets a copy or a journal be
 // made but never removed: better to refuse before anything is left there for good.
 bool keepsEverything(int dirFd) {
+#ifdef FS_IOC_GETFLAGS
   int flags = 0;
   if (ioctl(dirFd, FS_IOC_GETFLAGS, &flags) != 0) return false;  // no such flags here
   return (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+#else
+  (void)dirFd;
+  return false;
+#endif
 }
 
 enum class Side { Either, Reading, Writing };
@@ -86,10 +98,12 @@ enum class Side { Either, Reading, Writing };
 // that failed, where that can be told.
 ssize_t copyRange(int from, int to, off_t at, std::size_t length, Side& failed) {
   failed = Side::Either;
+#ifndef __EMSCRIPTEN__  // the browser's in-memory file system has no kernel to copy
   off_t in = at, out = at;
   ssize_t n = copy_file_range(from, &in, to, &out, length, 0);
   if (n >= 0) return n;
   if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) return -1;
+#endif
   std::vector<uint8_t> buffer(std::min(length, PLAINCHUNK));
   ssize_t got = readAll(from, buffer.data(), buffer.size(), at);
   failed = Side::Reading;
@@ -177,8 +191,14 @@ void FileChange::startInPlace(const std::string& why) {
   }
   // Made before anything else, so that a directory that takes no journal is known before
   // any work; empty, it means nothing to the next run.
-  journal_ = openFdAt(dir_.get(), journalName(name_).c_str(),
-                      O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, original_.st_mode & 0666);
+  auto create = [&] {
+    return openFdAt(dir_.get(), journalName(name_).c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, original_.st_mode & 0666);
+  };
+  journal_ = create();
+  // One already there was cleared by a change that could not remove it, or left by a crash
+  // (the caller holds the lock, so no change is under way): it goes first.
+  if (!journal_ && errno == EEXIST && rollBackInterruptedChange(path_)) journal_ = create();
   if (!journal_) {
     status_ =
         failure(errno == EEXIST ? "the rollback journal of an interrupted change is still beside it"
@@ -186,8 +206,10 @@ void FileChange::startInPlace(const std::string& why) {
     return;
   }
   journalMade_ = true;
-  // The file's group may read it back, as it may read the file.
+  // Whoever may write the file may roll it back: the journal takes the file's group and
+  // mode bits, whatever the umask.
   (void)fchown(journal_.get(), uid_t(-1), original_.st_gid);
+  (void)fchmod(journal_.get(), original_.st_mode & 0666);
   work_ = scratchFile(dir_.get());
   if (!work_) status_ = failure("cannot make a scratch file for the change (" + reason() + ")");
 }
@@ -234,8 +256,10 @@ Status FileChange::copyFrom(int original) {
     }
     // The disk starts on this part while the next one is copied, so the sync at the end
     // has little left to wait for.
+#ifndef __EMSCRIPTEN__
     if (way_ == ChangeWay::Rename)
       sync_file_range(fd(), done, off_t(writable), SYNC_FILE_RANGE_WRITE);
+#endif
     done += off_t(writable);
     if (readable < want) return fail(unreadable + std::strerror(readError) + ")");
     if (writable < readable) return fail(unwritable + std::strerror(writeError) + ")");
@@ -261,7 +285,11 @@ Status FileChange::commit() {
 }
 
 bool FileChange::exchangeNames() {
+#ifdef RENAME_EXCHANGE
   return renameat2(dir_.get(), copyName_.c_str(), dir_.get(), name_.c_str(), RENAME_EXCHANGE) == 0;
+#else
+  return false;  // the browser's file system has no exchange: the plain rename serves
+#endif
 }
 
 Status FileChange::commitRename() {
@@ -308,7 +336,7 @@ Status FileChange::commitInPlace() {
   if (!requestAllowed(FileRequest::Sync) || fsync(fd()) != 0)
     return fail("the new content cannot be synced (" + reason() + ")");
   Status changed =
-      changeInPlace(dir_.get(), journalName(name_), journal_.get(), target_.get(), fd());
+      changeInPlace(dir_.get(), journalName(name_), journal_.get(), target_.get(), fd(), leftOver_);
   // A journal that could not be cleared after a failed rollback is the next run's to use.
   // changeInPlace removes the journal itself, or keeps it for the next run's rollback.
   journalKept_ = true;
@@ -350,6 +378,9 @@ Status rollBackInterruptedChange(const std::string& path) {
   if (!dir) return {};
   std::string name = journalName(place.name);
   UniqueFd journal = openFdAt(dir.get(), name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  // One that may only be read is enough to put the file back and remove it.
+  if (!journal && errno == EACCES)
+    journal = openFdAt(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (!journal) {
     if (errno == ENOENT) return {};
     return failure("the rollback journal " + name + " of an interrupted change cannot be opened (" +

@@ -42,7 +42,6 @@ void injectFault(FileRequest kind, int nth, uint32_t keep, int error) {
 bool faultPending(FileRequest kind) { return faultOf(kind).countdown > 0; }
 
 void injectKill(int nth) { killCountdown = std::max(nth, 0); }
-bool killPending() { return killCountdown > 0; }
 
 void injectWriteFault(int nth, uint16_t keep) {
   injectFault(FileRequest::Write, nth, keep, ENOSPC);

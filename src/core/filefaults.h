@@ -22,7 +22,6 @@ bool faultPending(FileRequest kind);
 // that would change a file: a write, sync, rename, creation or removal.
 constexpr int KILLEDSTATUS = 86;
 void injectKill(int nth);
-bool killPending();
 
 // The short forms the handle-layer tests know: a write fault fails with ENOSPC, a read
 // fault with EIO.

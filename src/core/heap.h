@@ -1,8 +1,10 @@
 // The one allocator for buffers that may fail to be had. Tests make it fail on demand
 // so that every "no memory" path can be exercised.
 #pragma once
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <type_traits>
 
@@ -30,6 +32,7 @@ template <typename T>
 HeapArray<T> heapArray(std::size_t count) {
   static_assert(std::is_trivially_default_constructible_v<T> &&
                 std::is_trivially_destructible_v<T>);
+  assert(count <= std::numeric_limits<std::size_t>::max() / sizeof(T));
   T* block = static_cast<T*>(heapAlloc(count * sizeof(T)));
   if (block != nullptr) std::uninitialized_default_construct_n(block, count);
   return HeapArray<T>(block);

@@ -63,16 +63,24 @@ bool sizeOf(int fd, uint64_t& size) {
   return true;
 }
 
-// The journal no longer counts: its magic is gone, on disk, before its name goes.
-Status clear(int dirFd, const std::string& name, int journal) {
+// The journal no longer counts: its magic is gone, on disk, before its name goes. A name
+// that stays is harmless then, and the next change removes it; `leftOver` says so.
+Status clear(int dirFd, const std::string& name, int journal, std::string* leftOver = nullptr) {
   const std::array<char, 8> none{};
   if (!put(journal, none.data(), none.size(), 0) || !sync(journal))
     return failure("its rollback journal cannot be cleared (" + reason() + ")");
-  // An entry that stays is harmless now; the next change removes it.
-  if (requestAllowed(FileRequest::Remove) && unlinkat(dirFd, name.c_str(), 0) == 0 &&
-      requestAllowed(FileRequest::Sync))
-    (void)fsync(dirFd);
+  if (!requestAllowed(FileRequest::Remove) || unlinkat(dirFd, name.c_str(), 0) != 0) {
+    if (leftOver != nullptr)
+      *leftOver = "its cleared rollback journal " + name + " stays (" + reason() +
+                  "); the next change removes it";
+    return {};
+  }
+  if (requestAllowed(FileRequest::Sync)) (void)fsync(dirFd);
   return {};
+}
+
+void drop(int dirFd, const std::string& name) {
+  if (requestAllowed(FileRequest::Remove)) (void)unlinkat(dirFd, name.c_str(), 0);
 }
 
 // The journal's old length and entry length when it is complete; false otherwise.
@@ -143,8 +151,8 @@ struct Journal {
 
 }  // namespace
 
-Status changeInPlace(int dirFd, const std::string& journalName, int journal, int target,
-                     int source) {
+Status changeInPlace(int dirFd, const std::string& journalName, int journal, int target, int source,
+                     std::string& leftOver) {
   uint64_t oldLength = 0, newLength = 0;
   if (!sizeOf(target, oldLength) || !sizeOf(source, newLength))
     return failure("cannot be examined (" + reason() + ")");
@@ -156,7 +164,7 @@ Status changeInPlace(int dirFd, const std::string& journalName, int journal, int
   // Until the journal is sealed the file is untouched: a failure only takes the journal away.
   auto abandon = [&](const std::string& what) {
     std::string why = what + " (" + reason() + ")";
-    if (requestAllowed(FileRequest::Remove)) (void)unlinkat(dirFd, journalName.c_str(), 0);
+    drop(dirFd, journalName);
     return failure(why);
   };
   for (uint64_t at = 0; at < std::max(oldLength, newLength); at += BLOCK) {
@@ -187,16 +195,18 @@ Status changeInPlace(int dirFd, const std::string& journalName, int journal, int
     if (!putBack(journal, target, oldLength, record.at - HEADERSIZE))
       return failure(why + "; its rollback journal " + journalName +
                      " stays beside it, and the next run puts the old content back");
-    if (Status cleared = clear(dirFd, journalName, journal); !cleared)
-      return failure(why + "; " + cleared.why());
+    // The file is old again, so the journal may go even where it cannot be cleared.
+    if (!clear(dirFd, journalName, journal)) drop(dirFd, journalName);
     return failure(why);
   }
 
   // 3. The journal goes. Should it not clear, it would roll back a finished change on the
   // next run, so the file goes back now and the change is reported as not made.
-  if (Status cleared = clear(dirFd, journalName, journal); !cleared) {
-    bool back = putBack(journal, target, oldLength, record.at - HEADERSIZE);
-    return failure(cleared.why() + (back ? "" : "; the next run puts the old content back"));
+  if (Status cleared = clear(dirFd, journalName, journal, &leftOver); !cleared) {
+    if (!putBack(journal, target, oldLength, record.at - HEADERSIZE))
+      return failure(cleared.why() + "; the next run puts the old content back");
+    drop(dirFd, journalName);
+    return failure(cleared.why() + "; the file was put back as it was");
   }
   return {};
 }
@@ -207,7 +217,15 @@ Status rollBackFromJournal(int dirFd, const std::string& journalName, int journa
       (target < 0 || !putBack(journal, target, oldLength, bodyLength)))
     return failure("cannot be put back from its rollback journal " + journalName + " (" + reason() +
                    ")");
-  return clear(dirFd, journalName, journal);
+  // The file is old again, or was never touched: the journal may simply go. Where its name
+  // cannot, it must at least no longer count, or it would undo a later change.
+  if (requestAllowed(FileRequest::Remove) && unlinkat(dirFd, journalName.c_str(), 0) == 0) {
+    if (requestAllowed(FileRequest::Sync)) (void)fsync(dirFd);
+    return {};
+  }
+  std::string why = reason();
+  if (clear(dirFd, journalName, journal)) return {};
+  return failure("its rollback journal " + journalName + " cannot be removed (" + why + ")");
 }
 
 }  // namespace tov

@@ -18,8 +18,10 @@ namespace tov {
 // `target` is changed and synced, then the journal is cleared and removed. On a failure
 // the file is rolled back at once; where even that fails, the journal stays for the next
 // run and the reason says so.
-Status changeInPlace(int dirFd, const std::string& journalName, int journal, int target,
-                     int source);
+// `leftOver` gets what a completed change left that it should not have (a cleared journal
+// whose name could not be removed).
+Status changeInPlace(int dirFd, const std::string& journalName, int journal, int target, int source,
+                     std::string& leftOver);
 
 // Puts `target` back from a complete journal and clears it. A journal that is not complete
 // (the run ended while writing it, before the file was touched) is cleared and nothing is

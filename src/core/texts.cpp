@@ -90,8 +90,6 @@ constexpr std::array<const char*, TEXTCOUNT> DEFAULTS = {
 #undef UPDOWN
 #undef ENTERKEY
 
-constexpr int LARGESTSLOT = 68;
-
 // One spare byte behind every slot stays zero for good, so a replacement that fills its
 // slot without a terminator still ends there.
 char store[TEXTCOUNT][LARGESTSLOT + 1];
@@ -104,7 +102,7 @@ std::array<TEXTOBJECT, TEXTCOUNT> INSTEXTOBJECT{};
 
 int slotSize(int n) {
   if (n < 0 || n >= TEXTCOUNT || DEFAULTS[n] == nullptr) return 0;
-  if (n == IMSG19) return 68;
+  if (n == IMSG19) return LARGESTSLOT;
   if (isSized(n)) return 46;
   return FIXEDSLOTSIZE;
 }

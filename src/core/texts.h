@@ -30,6 +30,7 @@ constexpr int PAGENAME = 58;           // the seven page names, in menu order
 constexpr int FORMATFIELDSLABEL = 65;  // labels of the format/process page's fields 0 to 8
 
 constexpr int FIXEDSLOTSIZE = 42;
+constexpr int LARGESTSLOT = 68;  // the largest slot's buffer in bytes (IMSG19's)
 
 // What a text receives when it is printed. Every text but "Aborted" is printed as a
 // printf format, so a replacement must not ask for more, or other, arguments than these.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -31,6 +32,7 @@ void openCatalog(const DriverKind& kind, const DriverTarget& target) {
 }
 
 void loadCatalog(const DriverKind& kind, const DriverTarget& target) {
+  assert(target.catalog > 0);  // only an open catalog is loaded
   CatalogList& list = target.list;
   list = CatalogList{};
   int handle = target.catalog;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <span>
 
 #include "core/bytes.h"
@@ -62,6 +63,7 @@ uint16_t findInstalled(const DriverKind& kind, const DriverTarget& target) {
 
 std::optional<int> installChoice(const DriverKind& kind, const DriverTarget& target,
                                  std::size_t selection, std::string* why) {
+  assert(target.resource > 0);  // only an open resource file is installed into
   std::span<const CATALOGENTRY> list = target.list.view();
   if (selection >= list.size()) return failure(IMSG23, why, "no such catalog entry");
 
@@ -69,6 +71,7 @@ std::optional<int> installChoice(const DriverKind& kind, const DriverTarget& tar
   HeapBuffer data;
   if (selection != 0) {
     int catalog = target.catalog;
+    assert(catalog > 0);  // a listed driver comes from an open catalog
     Found inCatalog = findRF(catalog, kind.type.data(), list[selection].number, &wanted);
     if (inCatalog == Found::No)
       return failure(IMSG23, why, std::string(target.catalogPath) + " no longer holds the driver");

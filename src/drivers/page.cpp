@@ -18,6 +18,8 @@
 namespace tov {
 namespace {
 
+std::vector<std::string> failures;
+
 constexpr uint8_t MARK = 240;
 constexpr int ENTRYWIDTH = 32;  // the mark, a blank and 30 characters of name
 
@@ -140,10 +142,17 @@ void editDriverPage(const DriverKind& kind, const DriverTarget& target) {
 
   if (k == key::F10) {
     WAIT();
-    if (std::optional<int> message = installChoice(kind, target, std::size_t(view.selection())))
-      ERR(*message);
+    std::string why;
+    if (std::optional<int> message =
+            installChoice(kind, target, std::size_t(view.selection()), &why)) {
+      failures.push_back(target.resourcePath + ": " + why + "; nothing changed");
+      ERR(*message, why);
+    }
   }
   HIDECURSOR();
 }
+
+const std::vector<std::string>& driverPageFailures() { return failures; }
+void clearDriverPageFailures() { failures.clear(); }
 
 }  // namespace tov

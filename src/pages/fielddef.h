@@ -48,6 +48,8 @@ struct Choice {
   const char* name = "";  // stable machine name for scripts, unique within its field
 };
 
+// The tables name only what differs from these defaults (designated initialisers, in the
+// order of the members).
 struct FieldDef {
   const char* name = "";  // stable machine name, unique over both pages
   int16_t column = 4;     // where the label begins
@@ -75,90 +77,5 @@ struct FieldDef {
 
 // The column where a typed value is edited, whatever the label's length.
 constexpr int16_t entryColumn(const FieldDef& f) { return int16_t(f.column + 28); }
-
-// Builders that keep the tables readable.
-constexpr FieldDef colourField(const char* name, int16_t row, PageText label, std::size_t offset,
-                               std::array<PageText, 3> texts) {
-  FieldDef f;
-  f.name = name;
-  f.row = row;
-  f.label = label;
-  f.kind = FieldKind::Colours;
-  f.offset = offset;
-  f.bytes = 4;
-  f.texts = texts;
-  return f;
-}
-
-constexpr FieldDef choiceField(const char* name, int16_t row, PageText label, std::size_t offset,
-                               ChoiceRule rule, std::span<const Choice> choices) {
-  FieldDef f;
-  f.name = name;
-  f.row = row;
-  f.label = label;
-  f.kind = FieldKind::Choice;
-  f.offset = offset;
-  f.rule = rule;
-  f.choices = choices;
-  return f;
-}
-
-constexpr FieldDef flagField(const char* name, int16_t row, PageText label, std::size_t offset,
-                             uint16_t bit, FlagTest shownBy, PageText off, PageText on) {
-  FieldDef f;
-  f.name = name;
-  f.row = row;
-  f.label = label;
-  f.kind = FieldKind::Flag;
-  f.offset = offset;
-  f.bit = bit;
-  f.shownBy = shownBy;
-  f.texts = {off, on, PageText{}};
-  return f;
-}
-
-constexpr FieldDef numberField(const char* name, int16_t row, PageText label, std::size_t offset,
-                               int16_t low, int16_t high, bool minusOne,
-                               NumberShow show = NumberShow::Signed) {
-  FieldDef f;
-  f.name = name;
-  f.row = row;
-  f.label = label;
-  f.kind = FieldKind::Number;
-  f.offset = offset;
-  f.low = low;
-  f.high = high;
-  f.minusOne = minusOne;
-  f.show = show;
-  f.width = 3;
-  return f;
-}
-
-constexpr FieldDef gammaField(const char* name, int16_t row, PageText label, std::size_t offset,
-                              int16_t low, int16_t high) {
-  FieldDef f;
-  f.name = name;
-  f.row = row;
-  f.label = label;
-  f.kind = FieldKind::Gamma;
-  f.offset = offset;
-  f.low = low;
-  f.high = high;
-  f.width = 4;  // one digit, point, two digits
-  return f;
-}
-
-constexpr FieldDef textField(const char* name, int16_t row, PageText label, FieldKind kind,
-                             std::size_t offset, std::size_t bytes, int16_t width) {
-  FieldDef f;
-  f.name = name;
-  f.row = row;
-  f.label = label;
-  f.kind = kind;
-  f.offset = offset;
-  f.bytes = bytes;
-  f.width = width;
-  return f;
-}
 
 }  // namespace tov

@@ -50,73 +50,161 @@ constexpr int16_t rowOf(int index) { return int16_t(index + 2); }
 
 // A print option: one bit of PRINTOPTIONS, shown on or off.
 constexpr FieldDef printOption(const char* name, int index, uint16_t bit) {
-  return flagField(name, rowOf(index), runtimeLabel(index), cfg::PRINTOPTIONS, bit, FlagTest::Bit,
-                   OFF, ON);
+  return {.name = name,
+          .row = rowOf(index),
+          .label = runtimeLabel(index),
+          .kind = FieldKind::Flag,
+          .offset = cfg::PRINTOPTIONS,
+          .bit = bit,
+          .shownBy = FlagTest::Bit,
+          .texts = {OFF, ON}};
 }
 // A run-time switch word: shown on while non-zero, Enter flips its lowest bit.
 constexpr FieldDef runtimeSwitch(const char* name, int index, std::size_t offset) {
-  return flagField(name, rowOf(index), runtimeLabel(index), offset, 0x0001, FlagTest::Word, OFF,
-                   ON);
+  return {.name = name,
+          .row = rowOf(index),
+          .label = runtimeLabel(index),
+          .kind = FieldKind::Flag,
+          .offset = offset,
+          .bit = 0x0001,
+          .shownBy = FlagTest::Word,
+          .texts = {OFF, ON}};
+}
+// A choice of the run-time page.
+constexpr FieldDef runtimeChoice(const char* name, int index, std::size_t offset, ChoiceRule rule,
+                                 std::span<const Choice> choices) {
+  return {.name = name,
+          .row = rowOf(index),
+          .label = runtimeLabel(index),
+          .kind = FieldKind::Choice,
+          .offset = offset,
+          .rule = rule,
+          .choices = choices};
+}
+// A three-digit number of the run-time page.
+constexpr FieldDef runtimeNumber(const char* name, int index, std::size_t offset, int16_t low,
+                                 int16_t high, bool minusOne,
+                                 NumberShow show = NumberShow::Signed) {
+  return {.name = name,
+          .row = rowOf(index),
+          .label = runtimeLabel(index),
+          .kind = FieldKind::Number,
+          .offset = offset,
+          .low = low,
+          .high = high,
+          .minusOne = minusOne,
+          .show = show,
+          .width = 3};
 }
 
 }  // namespace
 
 const std::array<FieldDef, RUNTIMEFIELDCOUNT> FIELDS = {
-    colourField("screen-colours", rowOf(0), runtimeLabel(0), cfg::NORMALATTR,
-                {slotNumber(IMSG9), slotNumber(IMSG10), slotNumber(IMSG11)}),
-    choiceField("memory-type", rowOf(1), runtimeLabel(1), cfg::MEMORYTYPE, ChoiceRule::Step,
-                MEMORYTYPES),
-    choiceField("display-type", rowOf(2), runtimeLabel(2), cfg::DISPLAYTYPE, ChoiceRule::Cycle,
-                DISPLAYTYPES),
-    choiceField("printer-port", rowOf(3), runtimeLabel(3), cfg::PRINTERPORT, ChoiceRule::Cycle,
-                PRINTERPORTS),
-    numberField("memory-overhead", rowOf(4), runtimeLabel(4), cfg::MEMORYOVERHEAD, 16, 256, false,
-                NumberShow::Unsigned),
+    FieldDef{.name = "screen-colours",
+             .row = rowOf(0),
+             .label = runtimeLabel(0),
+             .kind = FieldKind::Colours,
+             .offset = cfg::NORMALATTR,
+             .bytes = 4,
+             .texts = {slotNumber(IMSG9), slotNumber(IMSG10), slotNumber(IMSG11)}},
+    runtimeChoice("memory-type", 1, cfg::MEMORYTYPE, ChoiceRule::Step, MEMORYTYPES),
+    runtimeChoice("display-type", 2, cfg::DISPLAYTYPE, ChoiceRule::Cycle, DISPLAYTYPES),
+    runtimeChoice("printer-port", 3, cfg::PRINTERPORT, ChoiceRule::Cycle, PRINTERPORTS),
+    runtimeNumber("memory-overhead", 4, cfg::MEMORYOVERHEAD, 16, 256, false, NumberShow::Unsigned),
     // Written on as 0xFFFF: Enter turns the whole word over.
-    flagField("colour-postscript", rowOf(5), runtimeLabel(5), cfg::COLOURPOSTSCRIPT, 0xFFFF,
-              FlagTest::Word, OFF, ON),
-    choiceField("print-dither", rowOf(6), runtimeLabel(6), cfg::PRINTDITHER, ChoiceRule::Step,
-                PRINTDITHERS),
-    choiceField("postscript-orientation", rowOf(7), runtimeLabel(7), cfg::PSORIENTATION,
-                ChoiceRule::Cycle, ORIENTATIONS),
-    numberField("dither-brightness", rowOf(8), runtimeLabel(8), cfg::DITHERBRIGHTNESS, 0, 256,
-                true),
-    numberField("dither-contrast", rowOf(9), runtimeLabel(9), cfg::DITHERCONTRAST, 0, 256, true),
+    FieldDef{.name = "colour-postscript",
+             .row = rowOf(5),
+             .label = runtimeLabel(5),
+             .kind = FieldKind::Flag,
+             .offset = cfg::COLOURPOSTSCRIPT,
+             .bit = 0xFFFF,
+             .shownBy = FlagTest::Word,
+             .texts = {OFF, ON}},
+    runtimeChoice("print-dither", 6, cfg::PRINTDITHER, ChoiceRule::Step, PRINTDITHERS),
+    runtimeChoice("postscript-orientation", 7, cfg::PSORIENTATION, ChoiceRule::Cycle, ORIENTATIONS),
+    runtimeNumber("dither-brightness", 8, cfg::DITHERBRIGHTNESS, 0, 256, true),
+    runtimeNumber("dither-contrast", 9, cfg::DITHERCONTRAST, 0, 256, true),
     printOption("print-filenames", 10, 0x0001),
     printOption("print-dates", 11, 0x0002),
     printOption("print-image-size", 12, 0x0004),
     printOption("print-image-colours", 13, 0x0008),
     printOption("print-output-resolution", 14, 0x0010),
-    gammaField("display-gamma", rowOf(15), runtimeLabel(15), cfg::DISPLAYGAMMA, 20, 200),
+    FieldDef{.name = "display-gamma",
+             .row = rowOf(15),
+             .label = runtimeLabel(15),
+             .kind = FieldKind::Gamma,
+             .offset = cfg::DISPLAYGAMMA,
+             .low = 20,
+             .high = 200,
+             .width = 4},  // one digit, point, two digits
     runtimeSwitch("filename-underbars", 16, cfg::UNDERBARS),
     runtimeSwitch("prompt-destination", 17, cfg::PROMPTDEST),
-    choiceField("max-view-resolution", rowOf(18), runtimeLabel(18), cfg::MAXVIEWRES,
-                ChoiceRule::Cycle, VIEWRESOLUTIONS),
-    textField("application-path", rowOf(19), runtimeLabel(19), FieldKind::Path, cfg::APPPATH,
-              cfg::APPPATHSIZE, 48),
-    textField("drive-map", rowOf(20), runtimeLabel(20), FieldKind::DriveMap, cfg::DRIVEMAP,
-              cfg::DRIVEMAPSIZE, 26),
+    runtimeChoice("max-view-resolution", 18, cfg::MAXVIEWRES, ChoiceRule::Cycle, VIEWRESOLUTIONS),
+    FieldDef{.name = "application-path",
+             .row = rowOf(19),
+             .label = runtimeLabel(19),
+             .kind = FieldKind::Path,
+             .offset = cfg::APPPATH,
+             .bytes = cfg::APPPATHSIZE,
+             .width = 48},
+    FieldDef{.name = "drive-map",
+             .row = rowOf(20),
+             .label = runtimeLabel(20),
+             .kind = FieldKind::DriveMap,
+             .offset = cfg::DRIVEMAP,
+             .bytes = cfg::DRIVEMAPSIZE,
+             .width = 26},
 };
 
 namespace {
 
 constexpr PageText formatLabel(int index) { return slotNumber(FORMATFIELDSLABEL + index); }
 
+// A flag of the format/process page, one bit shown by two texts.
+constexpr FieldDef formatFlag(const char* name, int index, PageText label, std::size_t offset,
+                              uint16_t bit, FlagTest shownBy, PageText off, PageText on) {
+  return {.name = name,
+          .row = rowOf(index),
+          .label = label,
+          .kind = FieldKind::Flag,
+          .offset = offset,
+          .bit = bit,
+          .shownBy = shownBy,
+          .texts = {off, on}};
+}
 // A format option: one bit, shown as yes/no; `setMeansNo` where a set bit turns a
 // feature off.
 constexpr FieldDef formatOption(const char* name, int index, std::size_t offset, uint16_t bit,
                                 bool setMeansNo = false) {
-  return flagField(name, rowOf(index), formatLabel(index), offset, bit, FlagTest::Bit,
-                   setMeansNo ? YES : NO, setMeansNo ? NO : YES);
+  return formatFlag(name, index, formatLabel(index), offset, bit, FlagTest::Bit,
+                    setMeansNo ? YES : NO, setMeansNo ? NO : YES);
 }
 // A format switch word: yes while non-zero, Enter flips its lowest bit.
 constexpr FieldDef formatSwitch(const char* name, int index, const char* label,
                                 std::size_t offset) {
-  return flagField(name, rowOf(index), literal(label), offset, 0x0001, FlagTest::Word, NO, YES);
+  return formatFlag(name, index, literal(label), offset, 0x0001, FlagTest::Word, NO, YES);
 }
 constexpr FieldDef formatNumber(const char* name, int index, const char* label, std::size_t offset,
                                 int16_t low, int16_t high) {
-  return numberField(name, rowOf(index), literal(label), offset, low, high, true);
+  return {.name = name,
+          .row = rowOf(index),
+          .label = literal(label),
+          .kind = FieldKind::Number,
+          .offset = offset,
+          .low = low,
+          .high = high,
+          .minusOne = true,
+          .width = 3};
+}
+constexpr FieldDef formatChoice(const char* name, int index, PageText label, std::size_t offset,
+                                std::span<const Choice> choices) {
+  return {.name = name,
+          .row = rowOf(index),
+          .label = label,
+          .kind = FieldKind::Choice,
+          .offset = offset,
+          .rule = ChoiceRule::Step,
+          .choices = choices};
 }
 
 }  // namespace
@@ -125,16 +213,15 @@ const std::array<FieldDef, FORMATFIELDCOUNT> FORMATFIELDS = {
     formatOption("macpaint-header", 0, cfg::MACPAINTOPTIONS, 0x0001),
     formatOption("iff-compression", 1, cfg::IFFOPTIONS, 0x0001, true),
     formatOption("eps-preview", 2, cfg::EPSOPTIONS, 0x0080),
-    choiceField("tiff-compression", rowOf(3), formatLabel(3), cfg::TIFFCOMPRESSION,
-                ChoiceRule::Step, TIFFCOMPRESSIONS),
+    formatChoice("tiff-compression", 3, formatLabel(3), cfg::TIFFCOMPRESSION, TIFFCOMPRESSIONS),
     formatOption("tiff-greyscale-expansion", 4, cfg::TIFFOPTIONS, 0x0040),
-    flagField("tiff-colour", rowOf(5), formatLabel(5), cfg::TIFFOPTIONS, 0x0008, FlagTest::Bit,
-              slotNumber(IMSG16), slotNumber(IMSG17)),
+    formatFlag("tiff-colour", 5, formatLabel(5), cfg::TIFFOPTIONS, 0x0008, FlagTest::Bit,
+               slotNumber(IMSG16), slotNumber(IMSG17)),
     formatOption("exe-compression", 6, cfg::EXEOPTIONS, 0x0010, true),
-    flagField("gif-type", rowOf(7), formatLabel(7), cfg::GIFOPTIONS, 0x1000, FlagTest::Bit,
-              literal(" GIF89a"), literal(" GIF87a")),
-    flagField("targa-bits", rowOf(8), formatLabel(8), cfg::TARGAOPTIONS, 0x2000, FlagTest::Bit,
-              literal(" 24"), literal(" 16")),
+    formatFlag("gif-type", 7, formatLabel(7), cfg::GIFOPTIONS, 0x1000, FlagTest::Bit,
+               literal(" GIF89a"), literal(" GIF87a")),
+    formatFlag("targa-bits", 8, formatLabel(8), cfg::TARGAOPTIONS, 0x2000, FlagTest::Bit,
+               literal(" 24"), literal(" 16")),
     formatNumber("halftone-brightness", 9, " Print halftone brightness:", cfg::HALFTONEBRIGHTNESS,
                  0, 256),
     formatNumber("halftone-contrast", 10, "   Print halftone contrast:", cfg::HALFTONECONTRAST, 0,
@@ -150,8 +237,8 @@ const std::array<FieldDef, FORMATFIELDCOUNT> FORMATFIELDS = {
                  96, 192),
     formatNumber("catalog-portrait-depth", 17, "    Catalog portrait depth:", cfg::CATPORTRAITDEPTH,
                  96, 192),
-    choiceField("dither-catalogs", rowOf(18), literal("           Dither catalogs:"),
-                cfg::DITHERCATALOGS, ChoiceRule::Step, CATALOGDITHERS),
+    formatChoice("dither-catalogs", 18, literal("           Dither catalogs:"), cfg::DITHERCATALOGS,
+                 CATALOGDITHERS),
     formatSwitch("catalogs-3d", 19, "Three-dimensional catalogs:", cfg::CATALOGS3D),
     formatSwitch("relaxed-uue", 20, "      Relaxed UUE decoding:", cfg::RELAXEDUUE),
     formatNumber("png-compression", 21, "           PNG compression:", cfg::PNGCOMPRESSION, 1, 9),

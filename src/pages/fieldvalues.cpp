@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,15 +15,24 @@
 namespace tov {
 namespace {
 
-uint16_t wordAt(const CONFIGBLOCK& block, std::size_t offset) { return getLe16(&block[offset]); }
-void setWordAt(CONFIGBLOCK& block, std::size_t offset, uint16_t v) { putLe16(&block[offset], v); }
+// A field's bytes lie inside the block: the tables are ours, so an offset past it is a bug.
+uint16_t wordAt(const CONFIGBLOCK& block, std::size_t offset) {
+  assert(offset + 2 <= BLOCKSIZE);
+  return getLe16(&block[offset]);
+}
+void setWordAt(CONFIGBLOCK& block, std::size_t offset, uint16_t v) {
+  assert(offset + 2 <= BLOCKSIZE);
+  putLe16(&block[offset], v);
+}
 
 std::array<uint8_t, 4> attributesAt(const CONFIGBLOCK& block, std::size_t offset) {
+  assert(offset + 4 <= BLOCKSIZE);
   return {block[offset], block[offset + 1], block[offset + 2], block[offset + 3]};
 }
 
 // The text and its NUL, never past the field; the bytes behind the NUL stay as they were.
 bool storeText(CONFIGBLOCK& block, const FieldDef& f, std::string_view text) {
+  assert(f.offset + f.bytes <= BLOCKSIZE);
   if (text.size() >= f.bytes) return false;
   std::copy(text.begin(), text.end(), block.begin() + std::ptrdiff_t(f.offset));
   block[f.offset + text.size()] = 0;
@@ -108,6 +118,7 @@ std::string gammaText(int hundredths) {
 // A block from elsewhere may fill the field to its end without a NUL; reading stops at the
 // field's edge all the same.
 std::string_view fieldStoredText(const FieldDef& f, const CONFIGBLOCK& block) {
+  assert(f.offset + f.bytes <= BLOCKSIZE);
   const char* start = reinterpret_cast<const char*>(&block[f.offset]);
   return std::string_view(start, strnlen(start, f.bytes));
 }

@@ -18,8 +18,6 @@ void openColoursOnTheirField(int current) {
   if (current == COLOURSFIELD) EDITCOLOURS();
 }
 
-bool validIndex(int16_t index) { return index >= 0 && index < RUNTIMEFIELDCOUNT; }
-
 }  // namespace
 
 void fillEmptyAppPath() {
@@ -35,14 +33,6 @@ void fillEmptyAppPath() {
 void EDITRUNTIME() {
   fillEmptyAppPath();
   runFieldPage({FIELDS, PAGENAME + 0, openColoursOnTheirField});
-}
-
-void SHOWFIELD(int16_t index, int16_t attribute) {
-  if (validIndex(index)) showField(FIELDS[std::size_t(index)], uint8_t(attribute));
-}
-
-void EDITFIELD(int16_t index) {
-  if (validIndex(index)) editField(FIELDS[std::size_t(index)]);
 }
 
 }  // namespace tov

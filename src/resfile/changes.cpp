@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <cassert>
+
 #include "core/filechange.h"
 #include "resfile/handles.h"
 #include "resfile/resfile.h"
@@ -9,6 +11,7 @@
 namespace tov {
 Status changeRF(const char* name, int handle, const std::function<bool(int copy)>& change,
                 std::string* leftOver) {
+  assert(handle > 0);  // the file to change is open
   removeLeftoverCopies(name);
   FileChange next(name);
   if (Status copied = next.copyFrom(handle); !copied) return copied;

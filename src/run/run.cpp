@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "core/texts.h"
 #include "drivers/drivers.h"
+#include "drivers/page.h"
 #include "pages/formats.h"
 #include "pages/menu.h"
 #include "pages/runtime.h"
@@ -63,13 +64,14 @@ std::string EXECUTABLEFAULT;
 // Why `name` did not open for update, errno (set by the failed open) where the file
 // itself does not say.
 std::string faultOf(const char* name, int error) {
-  switch (updatable(name)) {
-    case Updatable::Missing: return "no such file";
-    case Updatable::NotRegular: return "not a regular file";
-    case Updatable::ReadOnly: return "read-only file";
-    case Updatable::Yes: break;
-  }
-  return std::strerror(error);
+  Updatable verdict = updatable(name);
+  return verdict == Updatable::Yes ? std::strerror(error) : whyNotUpdatable(verdict);
+}
+
+// A change a driver page could not make, said again where the screen no longer hides it.
+void sayDriverPageFailures() {
+  for (const std::string& line : driverPageFailures())
+    backend().writeOut("tovinstl: " + line + "\r\n");
 }
 
 void blankScreenForMessage() {
@@ -87,6 +89,7 @@ void resetRun() {
   resetTexts();
   resetConsole();
   resetDrivers();
+  clearDriverPageFailures();
   // A run that ended early (a test's key script ran out) leaves its files open.
   for (int* handle : {&RESOURCEFH, &DRIVERSFH, &PRINTERSFH, &SCANNERSFH}) {
     if (*handle > 0) CLOSERF(*handle);
@@ -140,11 +143,13 @@ int MAIN() {
       blankScreenForMessage();
       bool saved = writeBlockBack(exe.release(), THECONFIG);
       say(saved ? IMSG1 : IMSG2);
+      sayDriverPageFailures();
       return saved ? 0 : 1;
     }
     if (k == key::F9) {
       blankScreenForMessage();
       backend().writeOut(slotText(IMSG3) + "\r\n");
+      sayDriverPageFailures();
       return 0;
     }
   }

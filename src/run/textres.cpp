@@ -10,7 +10,6 @@ namespace {
 
 constexpr const char* TEXTFILE = "TOVINSTL.RES";
 constexpr char TEXTTYPE[4] = {'T', 'E', 'X', 'T'};
-constexpr int LARGESTSLOT = 68;
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "screen/cells.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "core/heap.h"
-#include "screen/backend.h"
 
 namespace tov {
 
@@ -16,9 +16,10 @@ CellMemory& cellMemory() {
 
 uint8_t* SCREENPTR() { return cellMemory().data(); }
 
-int videoMode() { return backend().hasColour() ? 3 : 7; }
-
+// A saved rectangle lies wholly on the screen: x and y count from 0.
 uint8_t* GETSCREENTEXT(int16_t x, int16_t y, int16_t width, int16_t height) {
+  assert(x >= 0 && y >= 0 && width >= 0 && height >= 0 && x + width <= SCREENCOLUMNS &&
+         y + height <= SCREENROWS);
   std::size_t rowBytes = std::size_t(width) * 2;
   auto* save = static_cast<uint8_t*>(heapAlloc(2 + rowBytes * std::size_t(height)));
   if (save == nullptr) return nullptr;
@@ -35,6 +36,7 @@ void PUTSCREENTEXT(int16_t x, int16_t y, const uint8_t* save) {
   if (SCREEN == nullptr || save == nullptr) return;
   int width = save[0];
   int height = save[1];
+  assert(x >= 0 && y >= 0 && x + width <= SCREENCOLUMNS && y + height <= SCREENROWS);
   std::size_t rowBytes = std::size_t(width) * 2;
   for (int row = 0; row < height; ++row)
     std::memcpy(SCREEN + cellOffset(x + 1, y + row + 1), save + 2 + std::size_t(row) * rowBytes,

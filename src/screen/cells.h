@@ -3,6 +3,7 @@
 // truth; the back end shows it to the user whenever the program waits for a key.
 #pragma once
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 namespace tov {
@@ -18,6 +19,7 @@ constexpr uint8_t ATTRINVERSE = 112;  // black on light grey
 
 // Where the cell at (column, row), both counted from 1, starts in the cell memory.
 constexpr std::size_t cellOffset(int column, int row) {
+  assert(column >= 1 && column <= SCREENCOLUMNS && row >= 1 && row <= SCREENROWS);
   return std::size_t(row - 1) * ROWBYTES + std::size_t(column - 1) * 2;
 }
 
@@ -27,9 +29,6 @@ CellMemory& cellMemory();
 // The active text page; null until the run has located it.
 extern uint8_t* SCREEN;
 uint8_t* SCREENPTR();
-
-// 3 on a colour terminal, 7 on one without colours.
-int videoMode();
 
 // Saved rectangle: width byte, height byte, then the cells row by row. Heap block owned by
 // the caller, released with heapFree. Null when there is no memory.

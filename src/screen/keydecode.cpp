@@ -269,7 +269,7 @@ void KeyDecoder::plainByte(uint8_t b, std::vector<KEYCODE>& keys) {
 void KeyDecoder::character(char32_t ch, std::vector<KEYCODE>& keys) {
   // Alt and a digit in xterm's default 8-bit form: the digit with its top bit set, which
   // UTF-8 carries as U+00B0 to U+00B9. Outside text being typed, the digit's function key.
-  if (!typing_ && !pasting_ && ch >= 0xB0 && ch <= 0xB9) {
+  if (eightBitMeta_ && !typing_ && !pasting_ && ch >= 0xB0 && ch <= 0xB9) {
     keys.push_back(functionKeyForDigit(KEYCODE(ch - 0x80)));
     return;
   }

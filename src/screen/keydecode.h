@@ -33,6 +33,10 @@ class KeyDecoder {
   // (or Alt and a digit in xterm's 8-bit form) stay the characters instead of the digit's
   // function key, and pasted text is typed; elsewhere a paste is dropped.
   void setTyping(bool typing) { typing_ = typing; }
+  // Whether Alt and a digit may come in xterm's 8-bit form (the digit with its top bit set):
+  // only where the terminal is xterm, since elsewhere the same characters (°, ±, ², ³) are
+  // typed as themselves, with a key of their own on many keyboards.
+  void setEightBitMeta(bool on) { eightBitMeta_ = on; }
   // The terminal was asked for its cursor style (DECRQSS, then device attributes): its
   // answer is read rather than taken for keys, until the attributes' answer comes.
   void expectCursorStyleReport() { expectingReport_ = true; }
@@ -71,6 +75,7 @@ class KeyDecoder {
   bool afterLoneEsc_ = false;
   bool discarding_ = false;
   bool splitSeen_ = false;
+  bool eightBitMeta_ = false;
   bool pasting_ = false;  // between bracketed paste's start and end
   bool expectingReport_ = false;
   int reportedStyle_ = -1;

@@ -20,6 +20,21 @@ KEYCODE ERR(int textNumber) {
   return GETKEY();
 }
 
+KEYCODE ERR(int textNumber, const std::string& reason) {
+  showStatus(textNumber);
+  if (!reason.empty()) {
+    std::string text = slotText(textNumber);
+    std::size_t used = text.find_last_not_of(' ') + 1;
+    std::string shown = ": " + reason;
+    if (used < SCREENCOLUMNS) {
+      moveTo(int(used) + 1, SCREENROWS);
+      writeText(shown.substr(0, SCREENCOLUMNS - used));
+    }
+  }
+  backend().bell();
+  return GETKEY();
+}
+
 void WAIT() { showStatus(IMSG24); }
 
 }  // namespace tov

@@ -1,6 +1,8 @@
 // The status line (row 25): a screen's own status text, an error that beeps and waits, and
 // a progress note.
 #pragma once
+#include <string>
+
 #include "screen/keys.h"
 
 namespace tov {
@@ -12,6 +14,9 @@ void showStatus(int textNumber);
 // Shows text slot `textNumber` on row 25 in attribute 112 (its "%s" reads TOV.RES), sounds
 // the bell and returns the next key. The message and the attribute stay afterwards.
 KEYCODE ERR(int textNumber);
+// The same, with the reason after the text ("...: cannot make a copy in the same directory
+// (Permission denied)"), cut where the row ends.
+KEYCODE ERR(int textNumber, const std::string& reason);
 // Shows " Wait..." on row 25 and returns at once.
 void WAIT();
 

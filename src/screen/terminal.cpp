@@ -172,9 +172,11 @@ void draw(TerminalBackend::State& s) {
   if (s.view.kind == View::Kind::TooSmall) {
     s.writer->tooSmall(s.view, s.pending);
   } else {
-    // Hidden or not, the cursor stands where the page last wrote: on the highlight, in the
-    // line editor, on an error message. A short window's view keeps that row in sight.
-    s.view = followFocus(s.view, cursor().row);
+    // A short window's view keeps the focus in sight: the visible cursor (the line editor,
+    // an error message), else the highlight, else where the page last wrote.
+    const CursorState& c = cursor();
+    int focus = c.visible || c.highlightRow == 0 ? c.row : c.highlightRow;
+    s.view = followFocus(s.view, focus);
     s.writer->frame(cellMemory(), cursor(), s.view, s.pending);
   }
   // What gives the terminal back follows what the frames changed (the cursor's shape and
@@ -216,6 +218,9 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   State& s = *state_;
   bool utf8 = localeIsUtf8();
   s.decoder.setUtf8(utf8);
+  // xterm says so in its children's environment; its Alt sets the top bit by default.
+  const char* xterm = std::getenv("XTERM_VERSION");
+  s.decoder.setEightBitMeta(xterm != nullptr && *xterm != '\0');
   s.chosen = chooseTerminal(std::getenv("TERM"));
   for (const auto& [sequence, code] : s.chosen.description.keys)
     s.decoder.addSequence(sequence, code);

@@ -60,6 +60,12 @@ const std::vector<std::pair<const char*, KEYCODE>>& describedKeyNames();
 std::string_view builtInNameFor(std::string_view term);
 TerminalDescription builtInDescription(std::string_view name);
 
+// A parameterised capability filled in with its parameters, as terminfo's tparm does (by
+// ncurses where it is linked, by the web build's own evaluator in the browser).
+std::string fillCapability(const std::string& capability, int a, int b = 0);
+// The same with one text parameter (%p1%s), as a colour's name.
+std::string fillCapability(const std::string& capability, const char* text);
+
 // terminfo's padding markers removed.
 std::string withoutPadding(std::string_view capability);
 

@@ -62,6 +62,102 @@ TEST(FileChange, ALinkStaysALinkAndItsFileChanges) {
   EXPECT_EQ(fixtures::readFile(dir / "REAL.RES"), bytesOf("new"));
 }
 
+// A link to a file not there yet names the file to make: the link stays a link.
+TEST(FileChange, ADanglingLinkGetsItsFileAndStaysALink) {
+  TempDir dir;
+  std::filesystem::create_symlink("REAL.RES", dir / "TOV.RES");
+  Status replaced = replaceFile(dir / "TOV.RES", "new");
+  ASSERT_TRUE(replaced) << replaced.why();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "TOV.RES"));
+  EXPECT_EQ(fixtures::readFile(dir / "REAL.RES"), bytesOf("new"));
+}
+
+TEST(FileChange, ALoopOfLinksIsRefusedAsSuch) {
+  TempDir dir;
+  std::filesystem::create_symlink("B.RES", dir / "A.RES");
+  std::filesystem::create_symlink("A.RES", dir / "B.RES");
+  Status replaced = replaceFile(dir / "A.RES", "new");
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.why(), "a loop of symbolic links");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "A.RES"));
+}
+
+// The change is made; the old content that could not be removed is named, for the next
+// change to remove.
+TEST(FileChange, AnOldFileThatStaysIsSaidAndTheNextChangeRemovesIt) {
+  TempDir dir;
+  auto file = dir / "F.RES";
+  fixtures::writeFile(file, bytesOf("old"));
+  {
+    FileChange change(file);
+    ASSERT_TRUE(change.ok());
+    ASSERT_TRUE(change.write("new"));
+    injectFault(FileRequest::Remove, 1, 0, EIO);
+    Status done = change.commit();
+    clearFileFaults();
+    ASSERT_TRUE(done) << done.why();
+    EXPECT_EQ(change.leftOver().rfind("its old content stays in .F.RES.tovcopy-", 0), 0u)
+        << change.leftOver();
+  }
+  EXPECT_EQ(fixtures::readFile(file), bytesOf("new"));
+  EXPECT_EQ(filesIn(dir.path()).size(), 2u);
+  ASSERT_TRUE(replaceFile(file, "newer"));
+  EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"F.RES"});
+}
+
+// In place, behind the journal: whichever write or sync fails, the file is at once exactly
+// as it was (or the change is complete), and no journal stays behind.
+TEST(FileChange, AFailureInPlaceRollsBackAtOnce) {
+  Bytes old(200000, 1), fresh(150000, 2);
+  for (FileRequest kind : {FileRequest::Write, FileRequest::Sync}) {
+    int failed = 0;
+    for (int nth = 1;; ++nth) {
+      TempDir dir;
+      auto file = dir / "F.RES";
+      fixtures::writeFile(file, old);
+      std::filesystem::create_hard_link(file, dir / "LINK.RES");
+      injectFault(kind, nth);
+      Status done = replaceFile(file, std::string(fresh.begin(), fresh.end()));
+      bool fired = !faultPending(kind);
+      clearFileFaults();
+      EXPECT_EQ(fixtures::readFile(file), done ? fresh : old) << done.why() << " at " << nth;
+      EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"F.RES", "LINK.RES"}))
+          << done.why() << " at " << nth;
+      if (!fired) break;
+      failed += done ? 0 : 1;
+    }
+    EXPECT_GE(failed, 2) << "the journal and the file, at the least";
+  }
+}
+
+// A journal whose name cannot be removed is cleared first: the change stands, the journal is
+// named, and the next change removes it.
+TEST(FileChange, AJournalThatStaysIsClearedSaidAndRemovedNextTime) {
+  TempDir dir;
+  auto file = dir / "F.RES";
+  fixtures::writeFile(file, bytesOf("old"));
+  std::filesystem::create_hard_link(file, dir / "LINK.RES");
+  {
+    FileChange change(file);
+    ASSERT_EQ(change.way(), ChangeWay::Journal);
+    ASSERT_TRUE(change.write("new"));
+    injectFault(FileRequest::Remove, 1, 0, EIO);
+    Status done = change.commit();
+    clearFileFaults();
+    ASSERT_TRUE(done) << done.why();
+    EXPECT_EQ(change.leftOver(),
+              "its cleared rollback journal .F.RES.tovjournal stays (Input/output error); the "
+              "next change removes it");
+  }
+  EXPECT_EQ(fixtures::readFile(file), bytesOf("new"));
+  ASSERT_TRUE(rollBackInterruptedChange(file));
+  EXPECT_EQ(fixtures::readFile(file), bytesOf("new")) << "a cleared journal puts nothing back";
+  fixtures::writeFile(dir / ".F.RES.tovjournal", {});  // as a change cut off at its start
+  ASSERT_TRUE(replaceFile(file, "newer"));
+  EXPECT_EQ(fixtures::readFile(dir / "LINK.RES"), bytesOf("newer"));
+  EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"F.RES", "LINK.RES"}));
+}
+
 TEST(FileChange, NoCopyBesideTheFileIsRefusedWithTheReason) {
   TempDir dir;
   auto file = dir / "F.RES";

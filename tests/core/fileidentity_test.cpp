@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "core/filechange.h"
@@ -74,6 +75,22 @@ bool userAttributesWork(const fs::path& dir) {
   bool works = setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
   fs::remove(probe);
   return works;
+}
+
+// A scratch directory where user.* attributes work: the temporary directory where it keeps
+// them (ext4, and tmpfs since Linux 6.6), else one beside the tests in the build tree.
+std::unique_ptr<TempDir> directoryWithAttributes() {
+  auto dir = std::make_unique<TempDir>();
+  if (userAttributesWork(dir->path())) return dir;
+  const char* saved = getenv("TMPDIR");
+  std::string kept = saved ? saved : "";
+  setenv("TMPDIR", fs::current_path().c_str(), 1);
+  dir = std::make_unique<TempDir>();
+  if (saved)
+    setenv("TMPDIR", kept.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  return userAttributesWork(dir->path()) ? std::move(dir) : nullptr;
 }
 
 struct Place {
@@ -169,12 +186,13 @@ class Identity : public testing::TestWithParam<std::tuple<Row, bool>> {};
 TEST_P(Identity, TheFileStaysTheUsersWhicheverWayItChanges) {
   const auto& [row, asRoot] = GetParam();
   if (!canChangeUser()) GTEST_SKIP() << "making files of other users needs root";
-  TempDir top;
+  std::unique_ptr<TempDir> scratch =
+      row.needsUserAttributes ? directoryWithAttributes() : std::make_unique<TempDir>();
+  if (!scratch) GTEST_SKIP() << "no file system here keeps user.* attributes";
+  const TempDir& top = *scratch;
   ASSERT_EQ(chmod(top.path().c_str(), 0755), 0);
   Place p{top / "inst", top / "inst" / "TOV.RES"};
   fs::create_directory(p.dir);
-  if (row.needsUserAttributes && !userAttributesWork(top.path()))
-    GTEST_SKIP() << "this file system keeps no user.* attributes";
   fixtures::writeFile(p.file, oldContent());
   row.prepare(p);
   if (HasFatalFailure()) return;

@@ -63,10 +63,4 @@ OpenDrivers::~OpenDrivers() {
   resetRun();
 }
 
-std::string statusText(const char* message) {
-  std::string row(message);
-  row.resize(80, ' ');
-  return row;
-}
-
 }  // namespace tov::test

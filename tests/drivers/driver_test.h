@@ -82,7 +82,4 @@ class OpenDrivers {
   InDirectory here_;
 };
 
-// The text a message slot shows on the status line.
-std::string statusText(const char* message);
-
 }  // namespace tov::test

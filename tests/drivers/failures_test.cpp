@@ -89,7 +89,10 @@ TEST_P(FailedInstall, ShowsTheMessageAndLeavesTOVRESAsItWas) {
   clearFileFaults();
 
   const Frame& shown = open.session.keys.lastFrame();
-  EXPECT_EQ(shown.row(25), statusText(c.message));
+  // The system's message, then what failed in plain words, as far as the row goes.
+  std::string said = std::string(c.message) + ": ";
+  EXPECT_EQ(shown.row(25).substr(0, said.size()), said);
+  EXPECT_NE(shown.row(25)[said.size()], ' ') << shown.row(25);
   EXPECT_EQ(shown.attr(1, 25), 112);
   EXPECT_EQ(shown.attr(80, 25), 112);
   EXPECT_EQ(open.session.keys.bells, 1);

@@ -168,12 +168,14 @@ TEST(Keys, EscAndADigitInOneReadStayTextWhileTyping) {
 }
 
 // Alt and a digit in xterm's default 8-bit meta form: the digit with its top bit set, as
-// UTF-8 (U+00B0 to U+00B9) or as the raw byte in other locales.
+// UTF-8 (U+00B0 to U+00B9) or as the raw byte in other locales. Only in xterm: elsewhere
+// those characters are typed as themselves.
 struct MetaCase {
   const char* name;
   std::string bytes;
   bool utf8, typing;
   std::vector<KEYCODE> keys;
+  bool xterm = true;
 };
 
 class MetaDigits : public testing::TestWithParam<MetaCase> {};
@@ -183,6 +185,7 @@ TEST_P(MetaDigits, AreFunctionKeysOutsideTheLineEditor) {
   KeyDecoder d;
   d.setUtf8(c.utf8);
   d.setTyping(c.typing);
+  d.setEightBitMeta(c.xterm);
   std::vector<KEYCODE> keys;
   d.feed(c.bytes, keys);
   d.expire(keys);
@@ -200,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MetaCase{"utf8_typed", "\xc2\xb1", true, true, {0xF1}},
                     MetaCase{"byte_typed", "\xb0", false, true, {0xF8}},
                     // Neighbours are characters, not keys.
-                    MetaCase{"utf8_neighbour", "\xc2\xba", true, false, {0xA7}}),
+                    MetaCase{"utf8_neighbour", "\xc2\xba", true, false, {0xA7}},
+                    MetaCase{"not_xterm", "\xc2\xb0", true, false, {0xF8}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Bracketed paste: the text is typed into the line editor, its line ends and other controls

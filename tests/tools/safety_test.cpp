@@ -16,6 +16,8 @@
 #include "demo.h"
 #include "harness.h"
 #include "resfile/resfile.h"
+#include "run/run.h"
+#include "screen/keys.h"
 #include "tool_support.h"
 
 namespace tov::test {
@@ -259,6 +261,63 @@ INSTANTIATE_TEST_SUITE_P(Tool, KillPoints,
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "_in_place" : "");
                          });
+
+// The installer, like the tool, puts back what a crash cut off before it reads anything:
+// killed after the change in place was written and before its journal was cleared,
+// TOV.RES goes back to its old bytes.
+TEST(Safety, TheInstallerRollsBackAnInterruptedChangeFirst) {
+  const Operation& op = OPERATIONS[1];
+  States states(op, true);
+  bool torn = false;
+  for (int nth = 1; !torn; ++nth) {
+    TempDir dir;
+    prepare(dir.path(), op, true);
+    int status = runInChild(dir.path(), op.args, [nth] { injectKill(nth); });
+    ASSERT_EQ(status, KILLEDSTATUS) << "no kill point left a changed TOV.RES with its journal";
+    torn = fixtures::readFile(dir / "TOV.RES") != states.before.at("TOV.RES") &&
+           fs::exists(dir / ".TOV.RES.tovjournal");
+    if (!torn) continue;
+    RunResult r = runInstaller(dir.path(), {key::F9});
+    resetRun();
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(fixtures::readFile(dir / "TOV.RES"), states.before.at("TOV.RES"));
+    EXPECT_EQ(filesIn(dir.path()), states.names);
+  }
+}
+
+// A loop of symbolic links is no file at all, and is named for what it is.
+TEST(Safety, ALoopOfLinksIsRefusedAsALoopNotAsAMissingFile) {
+  TempDir dir;
+  fs::create_symlink("B.EXE", dir / "A.EXE");
+  fs::create_symlink("A.EXE", dir / "B.EXE");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"config", "set", "--exe", "A.EXE", "print-dates=on"},
+        std::vector<std::string>{"config", "show", "--exe", "A.EXE"},
+        std::vector<std::string>{"res", "list", "A.EXE"}}) {
+    ToolResult r = tovtool(dir.path(), args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tovtool: A.EXE: a loop of symbolic links\n") << args[0] << " " << args[1];
+  }
+}
+
+// A display installation cut between its two files says where each stands, in one line.
+TEST(Safety, ADisplayInstallationCutBetweenItsFilesSaysWhichHoldsWhat) {
+  const Operation& op = OPERATIONS[0];
+  States states(op);
+  TempDir dir;
+  prepare(dir.path());
+  injectFault(FileRequest::Sync, 3);  // the copy's, the directory's, then TOV.EXE's
+  ToolResult r = tovtool(dir.path(), op.args);
+  bool fired = !faultPending(FileRequest::Sync);
+  clearFileFaults();
+  ASSERT_TRUE(fired);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "tovtool: TOV.EXE: update error: the file may be corrupted; TOV.RES already holds "
+            "the new display driver KESTREL TRUEHUE 24, and the same command sets the "
+            "display type once TOV.EXE can be written\n");
+  EXPECT_EQ(fixtures::readFile(dir / "TOV.RES"), states.after.at("TOV.RES"));
+}
 
 // The resource file named by --res is the one an installation changes, with the same bytes
 // as TOV.RES would get; the TOV.RES beside it stays as it was.

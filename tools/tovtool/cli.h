@@ -14,12 +14,17 @@ namespace tov::tool {
 constexpr int DONE = 0;
 constexpr int REFUSED = 1;
 constexpr int USAGE = 2;
+// The change was made, but what the command then printed did not get through.
+constexpr int CHANGEDOUTPUTLOST = 3;
 
 struct Io {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
   bool outIsTerminal = false;  // binary data is never written to a terminal
+  // The files the command changed, so that a failure of standard output afterwards does
+  // not pass for a refusal.
+  std::vector<std::string> changed = {};
 };
 
 struct CommandDef;
@@ -40,7 +45,7 @@ struct Invocation {
   bool verbose() const { return has("-v"); }
 };
 
-// The reason given for a file that is not there.
+// The reason given for a file that is not there (whyNotUpdatable's word for it).
 constexpr const char* NOSUCHFILE = "no such file";
 
 // One line on stderr: "tovtool: FILE: message", and for a missing file of the installation

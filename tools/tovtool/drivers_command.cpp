@@ -198,11 +198,23 @@ int driversInstall(const Invocation& call, Io& io) {
                   cp437Line(text.substr(text.find_first_not_of(' '))) +
                       (why.empty() ? "" : ": " + why) + "; nothing changed");
   }
-  if (kind->setsDisplayType && chosen != 0 && !saveBlock(exe, block, io)) return REFUSED;
+  io.changed.push_back(open.resName());
   // The one thing a user cannot look up afterwards: what was there before.
-  if (!replaced.empty() && !call.verbose())
-    io.err << "tovtool: " << shown(nameOf(open.resName())) << ": replaced the " << driver << " "
-           << cp437Line(replaced) << "\n";
+  auto tellReplaced = [&] {
+    if (!replaced.empty() && !call.verbose())
+      io.err << "tovtool: " << shown(nameOf(open.resName())) << ": replaced the " << driver << " "
+             << cp437Line(replaced) << "\n";
+  };
+  if (!kind->setsDisplayType || chosen == 0) return tellReplaced(), DONE;
+  // Cut between its two files, the line says where each stands.
+  if (Status written = writeBlock(exe, block); !written)
+    return refuse(io, exe,
+                  written.why() + "; " + nameOf(open.resName()) +
+                      " already holds the new display driver " + shown(typed) +
+                      ", and the same command sets the display type once " + exe +
+                      " can be written");
+  io.changed.push_back(exe);
+  tellReplaced();
   return DONE;
 }
 

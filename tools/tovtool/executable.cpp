@@ -54,12 +54,18 @@ bool loadBlock(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& 
   return false;
 }
 
-bool saveBlock(const std::string& name, const CONFIGBLOCK& block, Io& io) {
+Status writeBlock(const std::string& name, const CONFIGBLOCK& block) {
   std::FILE* exe = openForUpdate(name.c_str());
-  if (exe == nullptr) return refuse(io, name, whyNotForUpdate(name, errno)), false;
-  bool ok = writeBlockBack(exe, block);
-  if (!ok) refuse(io, name, "update error: the file may be corrupted");
-  return ok;
+  if (exe == nullptr) return failure(whyNotForUpdate(name, errno));
+  if (!writeBlockBack(exe, block)) return failure("update error: the file may be corrupted");
+  return {};
+}
+
+bool saveBlock(const std::string& name, const CONFIGBLOCK& block, Io& io) {
+  Status written = writeBlock(name, block);
+  if (!written) return refuse(io, name, written.why()), false;
+  io.changed.push_back(name);
+  return true;
 }
 
 }  // namespace tov::tool

@@ -5,6 +5,7 @@
 
 #include "cli.h"
 #include "core/config.h"
+#include "core/result.h"
 
 namespace tov::tool {
 
@@ -14,5 +15,7 @@ namespace tov::tool {
 bool loadBlock(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& io);
 // Writes `block` back in place; false (with a line on io.err) when it did not reach the file.
 bool saveBlock(const std::string& name, const CONFIGBLOCK& block, Io& io);
+// The same without a word: what failed, for a caller that says more.
+Status writeBlock(const std::string& name, const CONFIGBLOCK& block);
 
 }  // namespace tov::tool

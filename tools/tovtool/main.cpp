@@ -74,6 +74,14 @@ int main(int argc, char** argv) {
   }
   out.flush();
   if (output.finish()) return status;
+  if (!io.changed.empty()) {
+    // The work is done: a lost report must not pass for a refusal, nor end quietly.
+    std::string files;
+    for (const std::string& f : io.changed) files += (files.empty() ? "" : ", ") + f;
+    std::cerr << "tovtool: standard output: " << std::strerror(output.error()) << "; " << files
+              << " changed all the same\n";
+    return tov::tool::CHANGEDOUTPUTLOST;
+  }
   if (output.error() == EPIPE) {
     // The reader has gone: end as quietly as a filter killed by SIGPIPE would, whatever
     // this process inherited for the signal.

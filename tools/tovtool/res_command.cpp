@@ -121,6 +121,7 @@ int changeFile(const std::string& file, int handle, const std::function<bool(int
   if (!changed)
     return refuse(io, file,
                   (changed.why().empty() ? failure : changed.why()) + "; nothing changed");
+  io.changed.push_back(file);
   if (!leftOver.empty()) io.err << "tovtool: " << file << ": " << leftOver << "\n";
   return DONE;
 }

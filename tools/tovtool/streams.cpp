@@ -35,13 +35,7 @@ bool canChangeInPlace(const std::string& name, Io& io) {
 }
 
 std::string fileProblem(const std::string& name) {
-  switch (updatable(name.c_str())) {
-    case Updatable::Missing: return NOSUCHFILE;
-    case Updatable::NotRegular: return "not a regular file";
-    case Updatable::ReadOnly: return "read-only file";
-    case Updatable::Yes: return "";
-  }
-  return "";
+  return whyNotUpdatable(updatable(name.c_str()));
 }
 
 InUseNotice tellInUse(const std::string& file, Io& io) {
@@ -129,6 +123,7 @@ bool writeOutput(Io& io, const std::string& name, std::string_view bytes, bool b
   Status done = change.write(bytes);
   if (done) done = change.commit();
   if (!done) return refuse(io, name, done.why() + "; nothing written"), false;
+  io.changed.push_back(name);
   if (!change.leftOver().empty())
     io.err << "tovtool: " << name << ": " << change.leftOver() << "\n";
   return true;

@@ -4,8 +4,8 @@
 
 namespace tov {
 
+// One line of a terminal's 80 columns with the program's name in front.
 constexpr const char* WHERETORUN =
-    "run it in the directory that holds TOV.EXE, name that directory with -C DIR, or make a "
-    "demo installation with 'tovtool demo DIR'";
+    "run where TOV.EXE is, or use -C DIR; 'tovtool demo DIR' makes a demo";
 
 }  // namespace tov

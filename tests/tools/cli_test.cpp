@@ -178,15 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 1,
                 "",
-                "tovtool: TOV.EXE: no such file\ntovtool: run it in the directory that holds "
-                "TOV.EXE, name that directory with -C DIR, or make a demo installation with "
-                "'tovtool demo DIR'\n"},
+                "tovtool: TOV.EXE: no such file\ntovtool: run where TOV.EXE is, or use -C DIR; "
+                "'tovtool demo DIR' makes a demo\n"},
         CliCase{"missing_resources_say_where_to_run",
                 {"drivers", "list", "printer"},
                 "",
                 1,
                 "",
-                "tovtool: TOV.RES: no such file\ntovtool: run it in the directory"},
+                "tovtool: TOV.RES: no such file\ntovtool: run where TOV.EXE is"},
         CliCase{"demo_where_no_directory_can_be",
                 {"demo", "/proc/x"},
                 "",

@@ -293,9 +293,8 @@ TEST_P(InstallerStart, SaysWhyAndWhatToDo) {
 INSTANTIATE_TEST_SUITE_P(
     Installer, InstallerStart,
     testing::Values(StartCase{"no_executable", "", 1, "Can't find TOV.EXE.",
-                              "tovinstl: TOV.EXE: no such file\ntovinstl: run it in the "
-                              "directory that holds TOV.EXE, name that directory with -C DIR, "
-                              "or make a demo installation with 'tovtool demo DIR'\n"},
+                              "tovinstl: TOV.EXE: no such file\ntovinstl: run where TOV.EXE "
+                              "is, or use -C DIR; 'tovtool demo DIR' makes a demo\n"},
                     StartCase{"directory_given", "-C inst", 1,
                               "Error locating TOV.EXE configuration block.", ""},
                     StartCase{"directory_attached", "--directory=inst", 1,

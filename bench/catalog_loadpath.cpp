@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "drivers/catalog.h"
+#include "drivers/drivers.h"
 #include "run/run.h"
 
 int main() {
   tov::resetRun();
-  tov::openCatalog(tov::DISPLAYDRIVERS);
-  std::printf("%zu\n", tov::catalogList(tov::DISPLAYDRIVERS).size());
-  return tov::DRIVERSFH > 0 ? 0 : 1;
+  tov::DriverTarget target = tov::runTarget(tov::DISPLAYDRIVERS);
+  tov::openCatalog(tov::DISPLAYDRIVERS, target);
+  std::printf("%zu\n", target.list.view().size());
+  return target.catalog > 0 ? 0 : 1;
 }

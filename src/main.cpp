@@ -19,6 +19,7 @@ struct Request {
   bool help = false;
   bool version = false;
   const char* directory = nullptr;
+  bool mouse = tov::mouseWanted();
 };
 
 // One row per option: its spellings, the word it takes (or null), its help, and what it
@@ -31,13 +32,15 @@ struct Option {
   void (*take)(Request&, const char* value);
 };
 
-constexpr Option OPTIONS[] = {
+const Option OPTIONS[] = {
     {"-C", "--directory", "DIR", "run in DIR, the directory that holds TOV.EXE",
      [](Request& r, const char* dir) { r.directory = dir; }},
     {"-h", "--help", nullptr, "show this help and exit",
      [](Request& r, const char*) { r.help = true; }},
     {"--version", nullptr, nullptr, "print the version and exit",
      [](Request& r, const char*) { r.version = true; }},
+    {"--no-mouse", nullptr, nullptr, "leave the mouse to the terminal (or TOVINSTL_MOUSE=0)",
+     [](Request& r, const char*) { r.mouse = false; }},
 };
 
 constexpr const char* ABOUT =
@@ -155,7 +158,7 @@ int main(int argc, char** argv) {
     std::fputs("tovinstl: needs a terminal on standard input and output\n", stderr);
     return 1;
   }
-  tov::TerminalBackend terminal;
+  tov::TerminalBackend terminal(request.mouse);
   tov::setBackend(&terminal);
   tov::resetRun();
   int status = tov::MAIN();

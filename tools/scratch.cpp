@@ -4,6 +4,9 @@
 
 #include <system_error>
 
+#include "core/filefaults.h"
+#include "core/filelock.h"
+#include "core/heap.h"
 #include "run/run.h"
 #include "screen/backend.h"
 
@@ -35,10 +38,19 @@ InDirectory::~InDirectory() {
   fs::current_path(previous_, ec);
 }
 
-HeadlessRun runHeadless(const fs::path& dir, HeadlessBackend& keys) {
+void resetInjected() {
+  clearFileFaults();
+  failAllocation(0);
+  setLockWait(LOCKWAIT);
+}
+
+HeadlessRun runHeadless(const fs::path& dir, HeadlessBackend& keys,
+                        const std::function<void()>& arm) {
   HeadlessRun run;
   InDirectory here(dir);
   resetRun();
+  resetInjected();
+  if (arm) arm();
   setBackend(&keys);
   try {
     run.status = MAIN();

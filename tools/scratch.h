@@ -2,6 +2,7 @@
 // screen-picture tool both need to run the real installer on files of their own.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "screen/headless.h"
@@ -41,8 +42,25 @@ struct HeadlessRun {
   bool ranOutOfKeys = false;  // the script ended before the run did
 };
 
-// resetRun, then MAIN in `dir` with `keys` as the backend; the default backend is back
-// afterwards. Frames, output and bells stay in `keys`.
-HeadlessRun runHeadless(const std::filesystem::path& dir, HeadlessBackend& keys);
+// Puts back everything a test can inject into the program: file faults and the armed kill,
+// failing allocations, and the lock wait.
+void resetInjected();
+
+// Resets the injected state when it goes, however its scope is left (a failed ASSERT, a
+// thrown exception): whatever a test arms never reaches the next test.
+class InjectedState {
+ public:
+  InjectedState() = default;
+  ~InjectedState() { resetInjected(); }
+  InjectedState(const InjectedState&) = delete;
+  InjectedState& operator=(const InjectedState&) = delete;
+};
+
+// resetRun and resetInjected, then `arm` (the faults or lock wait this run is to meet), then
+// MAIN in `dir` with `keys` as the backend; the default backend is back afterwards. Frames,
+// output and bells stay in `keys`; what `arm` injected stays for the caller to inspect, and
+// the caller's InjectedState puts it back.
+HeadlessRun runHeadless(const std::filesystem::path& dir, HeadlessBackend& keys,
+                        const std::function<void()>& arm = {});
 
 }  // namespace tov::fixtures

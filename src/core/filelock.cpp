@@ -21,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-milliseconds waitLimit{2000};
+milliseconds waitLimit = LOCKWAIT;
 constexpr milliseconds POLL{10};
 
 void pause(milliseconds length) {
@@ -89,7 +89,6 @@ LockResult lockUntil(int fd, const std::string& path, LockMode mode, const InUse
 
 }  // namespace
 
-milliseconds lockWait() { return waitLimit; }
 void setLockWait(milliseconds wait) { waitLimit = wait; }
 
 std::string lockHolder(int fd) {

@@ -33,11 +33,11 @@ LockResult lockResultOf(const Result<T>& locked) {
 using InUseNotice = std::function<void(const std::string& holder)>;
 
 // How long a program waits for a lock that another holds, before it gives up.
-std::chrono::milliseconds lockWait();
+constexpr std::chrono::milliseconds LOCKWAIT{2000};
 void setLockWait(std::chrono::milliseconds wait);  // for tests
 
 // Takes the lock on the open file `fd`, which was opened by the name `path`, waiting at
-// most lockWait() while another program holds it.
+// at most LOCKWAIT (or what a test set) while another program holds it.
 LockResult lockFile(int fd, const std::string& path, LockMode mode, const InUseNotice& inUse);
 
 // Who holds a lock on the file open at `fd`, as lockFile's notice gives it.

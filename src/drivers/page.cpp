@@ -52,6 +52,7 @@ class ListView {
     drawSlot(selection_ - top_, ATTRPLAIN);
   }
 
+  std::span<const CATALOGENTRY> list() const { return list_; }
   int cursor() const { return cursor_; }
   int last() const { return int(list_.size()) - 1; }
   int page() const { return layout_.capacity(); }
@@ -60,6 +61,17 @@ class ListView {
   void stepCursor(int step) {
     int count = int(list_.size());
     moveCursorTo((cursor_ + step + count) % count);
+  }
+
+  // The entry drawn on the cell, or -1.
+  int entryAt(int column, int row) const {
+    int across = column - layout_.firstColumn;
+    int down = row - layout_.firstRow;
+    if (across < 0 || down < 0 || down >= layout_.rows || across % layout_.columnStep >= ENTRYWIDTH)
+      return -1;
+    int slot = across / layout_.columnStep * layout_.rows + down;
+    if (across / layout_.columnStep >= layout_.columns || top_ + slot > last()) return -1;
+    return top_ + slot;
   }
 
   void moveCursorTo(int entry) {
@@ -106,6 +118,23 @@ class ListView {
   int top_ = 0;
 };
 
+// The mouse on the list: a click on a driver selects it (as moving there and Enter do), the
+// wheel moves the highlight a driver a notch, stopping at either end.
+void followMouse(ListView& view, const MouseEvent& e) {
+  switch (e.action) {
+    case MouseEvent::Action::WheelUp: view.moveCursorTo(view.cursor() - 1); break;
+    case MouseEvent::Action::WheelDown: view.moveCursorTo(view.cursor() + 1); break;
+    case MouseEvent::Action::Press: {
+      int entry = view.entryAt(e.column, e.row);
+      if (entry < 0) break;
+      view.moveCursorTo(entry);
+      view.markCursor();
+      break;
+    }
+    case MouseEvent::Action::Release: break;
+  }
+}
+
 }  // namespace
 
 void editDriverPage(const DriverKind& kind, const DriverTarget& target) {
@@ -132,10 +161,10 @@ void editDriverPage(const DriverKind& kind, const DriverTarget& target) {
       case key::PageDown: view.moveCursorTo(view.cursor() + view.page()); break;
       case key::Home: view.moveCursorTo(0); break;
       case key::End: view.moveCursorTo(view.last()); break;
+      case key::Mouse: followMouse(view, mouseEvent()); break;
       default:
         if (typeAhead.takes(k))
-          view.moveCursorTo(
-              typeAhead.jump(target.list.view(), view.cursor(), char(k), keyTimeMillis()));
+          view.moveCursorTo(typeAhead.jump(view.list(), view.cursor(), char(k), keyTimeMillis()));
         break;
     }
   }

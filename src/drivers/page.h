@@ -1,7 +1,7 @@
 // The driver page of one kind: the catalog's list with the installed driver marked; Up and
 // Down move, Enter marks, F10 installs the marked driver at once, F9 leaves untouched.
 // For long catalogs PgUp and PgDn move a page, Home and End go to the ends, and typing a
-// name's first letters jumps to it.
+// name's first letters jumps to it. A click on a driver selects it; the wheel moves.
 #pragma once
 #include <string>
 #include <vector>

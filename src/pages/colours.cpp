@@ -11,6 +11,7 @@
 #include "screen/cells.h"
 #include "screen/console.h"
 #include "screen/keys.h"
+#include "screen/status.h"
 
 namespace tov {
 namespace {
@@ -109,6 +110,11 @@ void EDITCOLOURS() {
     setAttribute(ATTRPLAIN);
     HIDECURSOR();
     k = GETKEY();
+    // A click on a line of the box that names a key is that key.
+    const MouseEvent& e = mouseEvent();
+    if (k == key::Mouse && e.action == MouseEvent::Action::Press && e.column > LEFT &&
+        e.column < RIGHT && e.row > TOP && e.row < BOTTOM)
+      k = functionKeyAt(e.column, e.row);
   } while (change(a, k));
 
   if (k == key::F10) {

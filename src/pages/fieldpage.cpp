@@ -1,5 +1,6 @@
 #include "pages/fieldpage.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -25,6 +26,30 @@ void writeInRow(const std::string& text) {
     if (cursor().column > SCREENCOLUMNS) return;
     writeChar(uint8_t(c));
   }
+}
+
+// The field on the cell's row, from its label's first cell to the row's end, or -1.
+int fieldAt(std::span<const FieldDef> fields, int column, int row) {
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].row == row && column >= fields[i].column) return int(i);
+  return -1;
+}
+
+// The mouse on a page of fields: a click on a field makes it the current one, a second
+// click on it acts as Enter; the wheel steps between fields, stopping at either end.
+int followMouse(std::span<const FieldDef> fields, int current, const MouseEvent& e) {
+  const int last = int(fields.size()) - 1;
+  switch (e.action) {
+    case MouseEvent::Action::WheelUp: return std::max(current - 1, 0);
+    case MouseEvent::Action::WheelDown: return std::min(current + 1, last);
+    case MouseEvent::Action::Press: {
+      int clicked = fieldAt(fields, e.column, e.row);
+      if (clicked >= 0 && clicked == current) editField(fields[std::size_t(current)]);
+      return clicked >= 0 ? clicked : current;
+    }
+    case MouseEvent::Action::Release: break;
+  }
+  return current;
 }
 
 }  // namespace
@@ -81,6 +106,7 @@ void runFieldPage(const FieldPage& page) {
       case key::Home: current = 0; break;
       case key::End: current = last; break;
       case key::F10: return;
+      case key::Mouse: current = followMouse(page.fields, current, mouseEvent()); break;
       default: break;
     }
   }

@@ -12,6 +12,7 @@ namespace tov {
 using DriverPages = std::array<bool, 3>;
 
 // Draws the menu and returns the next key, whatever it is; the run decides what it means.
+// A click on an entry comes back as the entry's key (see the definition for the mouse).
 KEYCODE SELECTPAGE(const DriverPages& offered);
 
 }  // namespace tov

@@ -24,6 +24,22 @@ void HeadlessBackend::type(std::string_view text) {
   for (char c : text) keys.push_back(KEYCODE(uint8_t(c)));
 }
 
+void HeadlessBackend::click(int column, int row, int button) {
+  keys.push_back(key::Mouse);
+  mice.push_back({MouseEvent::Action::Press, button, column, row});
+}
+
+void HeadlessBackend::release(int column, int row, int button) {
+  keys.push_back(key::Mouse);
+  mice.push_back({MouseEvent::Action::Release, button, column, row});
+}
+
+void HeadlessBackend::wheel(bool up, int column, int row) {
+  keys.push_back(key::Mouse);
+  mice.push_back(
+      {up ? MouseEvent::Action::WheelUp : MouseEvent::Action::WheelDown, 0, column, row});
+}
+
 KEYCODE HeadlessBackend::readKey() {
   frames.push_back(snapshot());
   if (keys.empty()) throw KeyScriptExhausted();
@@ -32,6 +48,10 @@ KEYCODE HeadlessBackend::readKey() {
   for (const auto& [before, millis] : pauses)
     if (before == read) clock += millis;
   ++read;
+  if (k == key::Mouse && !mice.empty()) {
+    setMouseEvent(mice.front());
+    mice.pop_front();
+  }
   return k;
 }
 

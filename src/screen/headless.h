@@ -40,6 +40,11 @@ class HeadlessBackend final : public Backend {
   void push(std::initializer_list<KEYCODE> script) { keys.insert(keys.end(), script); }
   // Queues the characters of `text` as typed keys.
   void type(std::string_view text);
+  // Queues a mouse event: a left click on a screen cell (1-based), a release, a notch of
+  // the wheel (up: towards the top of a list).
+  void click(int column, int row, int button = 0);
+  void release(int column, int row, int button = 0);
+  void wheel(bool up, int column = 40, int row = 12);
   // The user waits `millis` before the next key queued; keys come at once otherwise.
   void pause(int64_t millis) { pauses.emplace_back(read + keys.size(), millis); }
 
@@ -52,6 +57,7 @@ class HeadlessBackend final : public Backend {
   const Frame& lastFrame() const;
 
   std::deque<KEYCODE> keys;
+  std::deque<MouseEvent> mice;  // one for each key::Mouse in keys, in order
   std::vector<Frame> frames;
   std::string out;
   int bells = 0;

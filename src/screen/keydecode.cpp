@@ -194,6 +194,7 @@ void KeyDecoder::feedByte(uint8_t b, std::vector<KEYCODE>& keys) {
     return;
   }
   escape_ += char(b);
+  if (mouseReport(keys)) return;
   if (escape_ == PASTESTART) {
     pasting_ = true;
     escape_.clear();
@@ -230,6 +231,66 @@ void KeyDecoder::feedByte(uint8_t b, std::vector<KEYCODE>& keys) {
   keys.push_back(key::Esc);
   for (char c : rest) feedByte(uint8_t(c), keys);
 }
+bool KeyDecoder::takeMouse(MouseEvent& event) {
+  if (mice_.empty()) return false;
+  event = mice_.front();
+  mice_.pop_front();
+  return true;
+}
+
+// The report's button code: its low two bits the button, 4, 8 and 16 the modifiers, 32
+// motion, 64 the wheel (button 0 up, 1 down, 2 and 3 sideways), 128 the buttons past 7.
+void KeyDecoder::mouseEvent(int code, int column, int row, bool released,
+                            std::vector<KEYCODE>& keys) {
+  if ((code & (32 | 128)) != 0 || column < 1 || row < 1) return;
+  MouseEvent e;
+  e.column = column;
+  e.row = row;
+  if ((code & 64) != 0) {
+    if ((code & 3) > 1 || released) return;
+    e.action = (code & 3) == 0 ? MouseEvent::Action::WheelUp : MouseEvent::Action::WheelDown;
+  } else {
+    e.button = code & 3;
+    // X10 reports every release as button 3, which button went up unsaid.
+    e.action = released || e.button == 3 ? MouseEvent::Action::Release : MouseEvent::Action::Press;
+    if (e.button == 3) e.button = 0;
+  }
+  keys.push_back(key::Mouse);
+  mice_.push_back(e);
+}
+
+// Whether the sequence so far is a mouse report, whole or begun; a whole one is decoded.
+bool KeyDecoder::mouseReport(std::vector<KEYCODE>& keys) {
+  if (escape_.size() >= 3 && escape_.compare(0, 3, "\x1b[M") == 0) {
+    KEYCODE code = 0;
+    if (escape_.size() == 3 && match(escape_, code) == Match::Key) return false;
+    if (escape_.size() < 6) return true;
+    auto at = [&](std::size_t i) { return int(uint8_t(escape_[i])) - 32; };
+    mouseEvent(at(3), at(4), at(5), false, keys);
+    escape_.clear();
+    return true;
+  }
+  char last = escape_.back();
+  if (escape_.size() < 4 || escape_.compare(0, 3, "\x1b[<") != 0 || (last != 'M' && last != 'm'))
+    return false;
+  int numbers[3] = {0, 0, 0};
+  int n = 0;
+  bool valid = true;
+  for (std::size_t i = 3; i + 1 < escape_.size() && valid; ++i) {
+    char c = escape_[i];
+    if (c == ';') {
+      valid = ++n < 3;
+    } else if (c >= '0' && c <= '9' && numbers[n] < 100000) {
+      numbers[n] = numbers[n] * 10 + (c - '0');
+    } else {
+      valid = false;
+    }
+  }
+  if (valid && n == 2) mouseEvent(numbers[0], numbers[1], numbers[2], last == 'm', keys);
+  escape_.clear();
+  return true;
+}
+
 void KeyDecoder::plainByte(uint8_t b, std::vector<KEYCODE>& keys) {
   if (utf8_ && b >= 0x80) {
     if ((b & 0xC0) == 0x80) {

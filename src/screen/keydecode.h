@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends into KEYCODEs. Kept free of any terminal and of any
 // clock so that it can be tested from byte strings: the caller says when a wait has passed.
 #pragma once
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,13 @@ class KeyDecoder {
   // DECSCUSR's number for the cursor style the terminal reported, -1 while none came.
   int reportedCursorStyle() const { return reportedStyle_; }
 
+  // Mouse reports, in the SGR form (ESC [ < b ; x ; y M or m) or the older X10 one
+  // (ESC [ M and three bytes), come out as key::Mouse, each with its event kept here in
+  // order: a press or release of the left, middle or right button, or a notch of the
+  // wheel; modifiers are ignored, motion and other buttons dropped. Column and row are the
+  // terminal's, counted from 1. False when no event is waiting.
+  bool takeMouse(MouseEvent& event);
+
   // Decodes the bytes of one read; an unfinished sequence or character waits for more.
   void feed(std::string_view bytes, std::vector<KEYCODE>& keys);
   Wait waiting() const;
@@ -65,6 +73,8 @@ class KeyDecoder {
   void character(char32_t ch, std::vector<KEYCODE>& keys);
   bool controlString(uint8_t b);
   void pasteByte(uint8_t b, std::vector<KEYCODE>& keys);
+  bool mouseReport(std::vector<KEYCODE>& keys);
+  void mouseEvent(int code, int column, int row, bool released, std::vector<KEYCODE>& keys);
 
   std::vector<std::pair<std::string, KEYCODE>> sequences_;
   std::string escape_;
@@ -79,6 +89,7 @@ class KeyDecoder {
   bool pasting_ = false;  // between bracketed paste's start and end
   bool expectingReport_ = false;
   int reportedStyle_ = -1;
+  std::deque<MouseEvent> mice_;
 };
 
 // Feeds `bytes` as one read and then lets every wait pass: every key the bytes stand for.

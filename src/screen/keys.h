@@ -32,7 +32,20 @@ constexpr KEYCODE Down = 0x5000;
 constexpr KEYCODE PageDown = 0x5100;
 constexpr KEYCODE Insert = 0x5200;
 constexpr KEYCODE Delete = 0x5300;
+// A mouse event (see mouseEvent()): a code of its own, since no PC key has scan code 0xFF,
+// so every key keeps its code and a page that knows nothing of the mouse ignores it.
+constexpr KEYCODE Mouse = 0xFF00;
 }  // namespace key
+
+// What a key::Mouse stands for. Pages see presses of the left button and the wheel; the
+// rest (releases, other buttons) never leaves GETKEY.
+struct MouseEvent {
+  enum class Action { Press, Release, WheelUp, WheelDown };
+  Action action = Action::Press;
+  int button = 0;           // 0 left, 1 middle, 2 right, for presses and releases
+  int column = 0, row = 0;  // the screen's cell, 1-based
+  bool operator==(const MouseEvent&) const = default;
+};
 
 // The function key that Esc followed by `digit` stands for: 1 to 9 for F1 to F9, 0 for F10
 // (the convention of text-mode file managers, for terminals that keep F-keys for
@@ -46,6 +59,11 @@ constexpr KEYCODE functionKeyForDigit(KEYCODE digit) {
 // Waits for one key press and returns it; nothing is echoed. A digit pressed right after
 // Esc comes back as its function key (see functionKeyForDigit), except while text is typed.
 KEYCODE GETKEY();
+
+// The event of the last key::Mouse that GETKEY returned. A back end that returns key::Mouse
+// first hands its event over with setMouseEvent.
+const MouseEvent& mouseEvent();
+void setMouseEvent(const MouseEvent& event);
 
 // When the key GETKEY returned last arrived, on the back end's steady clock.
 int64_t keyTimeMillis();
@@ -63,7 +81,7 @@ class TextEntry {
 // True while a TextEntry lives.
 bool typingText();
 
-// The keyboard as at the start of a run: no Esc waiting for its digit.
+// The keyboard as at the start of a run: no Esc waiting for its digit, no mouse event.
 void resetKeyboard();
 
 }  // namespace tov

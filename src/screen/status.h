@@ -20,4 +20,10 @@ KEYCODE ERR(int textNumber, const std::string& reason);
 // Shows " Wait..." on row 25 and returns at once.
 void WAIT();
 
+// The function key that the text on screen names at (column, row), or 0: a click there
+// stands for that key. A text is cut into parts at its commas; a part that names one key
+// ("F9 to abort") stands for it as a whole, in a part that names several only their names
+// do. Read from the cells, so a replaced text is found the same way.
+KEYCODE functionKeyAt(int column, int row);
+
 }  // namespace tov

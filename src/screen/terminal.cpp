@@ -67,11 +67,13 @@ struct TerminalBackend::State {
   View view;
   KeyDecoder decoder;
   std::deque<KEYCODE> queued;
-  std::string pending;   // bytes for the next write
-  std::string prepared;  // the restore bytes the signal handlers have
-  bool active = false;   // in full screen
-  bool entered = false;  // full screen was entered during the run
+  std::deque<MouseEvent> mice;  // the event of each key::Mouse queued, in order
+  std::string pending;          // bytes for the next write
+  std::string prepared;         // the restore bytes the signal handlers have
+  bool active = false;          // in full screen
+  bool entered = false;         // full screen was entered during the run
   int escapeDelayMs = ESCAPEDELAYMS;
+  bool mouse = true;  // the pages get the mouse; otherwise a stray report is no key either
 };
 
 namespace {
@@ -198,7 +200,26 @@ int waitMs(const TerminalBackend::State& s) {
   return -1;
 }
 
+// A mouse report's terminal place as the screen's cell; false where the view shows none.
+bool onScreen(const View& view, MouseEvent& e) {
+  if (view.kind == View::Kind::TooSmall) return false;
+  int row = e.row - 1 - view.top + view.firstRow;
+  int column = e.column - 1 - view.left + 1;
+  if (row < view.firstRow || row > SCREENROWS || column < 1 || column > SCREENCOLUMNS) return false;
+  e.row = row;
+  e.column = column;
+  return true;
+}
+
 void take(TerminalBackend::State& s, KEYCODE k) {
+  if (k == key::Mouse) {
+    MouseEvent e;
+    if (s.decoder.takeMouse(e) && s.mouse && onScreen(s.view, e)) {
+      s.mice.push_back(e);
+      s.queued.push_back(k);
+    }
+    return;
+  }
   if (k == CTRLC) interrupt(s);
   if (k == CTRLZ) {
     if (jobControlCanResume()) raise(SIGTSTP);
@@ -213,7 +234,14 @@ void take(TerminalBackend::State& s, KEYCODE k) {
 
 }  // namespace
 
-TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
+bool mouseWanted() {
+  const char* setting = std::getenv("TOVINSTL_MOUSE");
+  return setting == nullptr ||
+         (std::strcmp(setting, "0") != 0 && std::strcmp(setting, "off") != 0 &&
+          std::strcmp(setting, "no") != 0);
+}
+
+TerminalBackend::TerminalBackend(bool mouse) : state_(std::make_unique<State>()) {
   saveTerminalModes();
   State& s = *state_;
   bool utf8 = localeIsUtf8();
@@ -229,6 +257,8 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   s.writer = std::make_unique<FrameWriter>(s.chosen.description,
                                            noColour == nullptr || *noColour == '\0', utf8);
   if (functionKeysMayBeTaken()) s.writer->setKeyHint("Esc then 1-9, 0 for F1-F10");
+  s.writer->setMouseReporting(mouse);
+  s.mouse = mouse;
   installTerminalSignals();
 }
 
@@ -252,6 +282,10 @@ KEYCODE TerminalBackend::readKey() {
     if (s.view.kind != View::Kind::TooSmall && !s.queued.empty()) {
       KEYCODE k = s.queued.front();
       s.queued.pop_front();
+      if (k == key::Mouse) {
+        setMouseEvent(s.mice.front());
+        s.mice.pop_front();
+      }
       return k;
     }
     draw(s);

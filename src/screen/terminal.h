@@ -15,9 +15,14 @@ namespace tov {
 // True when standard input and output are both terminals.
 bool terminalAvailable();
 
+// Whether the user lets the installer have the mouse: yes, unless TOVINSTL_MOUSE is 0, off
+// or no.
+bool mouseWanted();
+
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend();
+  // mouse: report the mouse's clicks and wheel to the pages, where the terminal can.
+  explicit TerminalBackend(bool mouse = true);
   // Leaves full screen; then says on standard error which description stood in for the
   // terminal's, if one had to.
   ~TerminalBackend() override;

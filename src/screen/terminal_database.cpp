@@ -63,6 +63,7 @@ constexpr StringCapability STRINGCAPABILITIES[] = {
     {"Cr", &TerminalDescription::cursorColourReset},
     {"BE", &TerminalDescription::pasteOn},
     {"BD", &TerminalDescription::pasteOff},
+    {"kmous", &TerminalDescription::mouseKey},
     {"smcup", &TerminalDescription::enterFullScreen},
     {"rmcup", &TerminalDescription::leaveFullScreen},
     {"rmkx", &TerminalDescription::keypadNumeric},

@@ -52,6 +52,7 @@ TerminalDescription xterm256() {
   d.cursorColourReset = "\x1b]112\a";
   d.pasteOn = "\x1b[?2004h";
   d.pasteOff = "\x1b[?2004l";
+  d.mouseKey = "\x1b[<";
   d.enterFullScreen = "\x1b[?1049h\x1b[22;0;0t";
   d.leaveFullScreen = "\x1b[?1049l\x1b[23;0;0t";
   d.keypadNumeric = "\x1b[?1l\x1b>";

@@ -31,6 +31,7 @@ struct TerminalDescription {
   std::string cursorStyle;                       // Ss (DECSCUSR): a style number
   std::string cursorColour, cursorColourReset;   // Cs (a colour name), Cr
   std::string pasteOn, pasteOff;                 // BE, BD: bracketed paste
+  std::string mouseKey;                          // kmous: what a mouse report starts with
   std::string enterFullScreen, leaveFullScreen;  // smcup, rmcup: the alternate screen
   std::string keypadNumeric;                     // rmkx: keypad and cursor keys as typed
   std::string titleStart, titleEnd;              // tsl, fsl; or xterm's OSC 2 where XT

@@ -11,6 +11,11 @@
 namespace tov {
 namespace {
 
+// Mouse reporting: presses, releases and the wheel (1000), reported in the SGR form
+// (1006), whose place numbers have no limit and which no typed text can be taken for.
+constexpr const char* MOUSEON = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* MOUSEOFF = "\x1b[?1006l\x1b[?1000l";
+
 // The background of a reversed cell whose foreground is the terminal's own.
 constexpr int16_t TERMINALFOREGROUND = -2;
 
@@ -82,6 +87,7 @@ std::string FrameWriter::enter() const {
   // device attributes, which every terminal answers: their answer ends the wait for the
   // shape's.
   if (!d_.cursorStyle.empty()) out += CURSORSTYLEQUESTION;
+  if (mouse_) out += MOUSEON;
   return out;
 }
 
@@ -400,6 +406,7 @@ std::string FrameWriter::restore(const View& view) const {
   if (styleChanged_) out += d_.cursorStyleOf(userCursorStyle_ >= 0 ? userCursorStyle_ : 0);
   out += d_.cursorNormal;
   out += d_.pasteOff;
+  if (mouse_) out += MOUSEOFF;
   // The page is cleared even where there is an alternate screen to leave: GNU screen takes
   // the control but, by default, keeps one screen only.
   out += d_.clearScreen;

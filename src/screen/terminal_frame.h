@@ -44,6 +44,9 @@ class FrameWriter {
   void setUserCursorStyle(int style);
   // A word for the window title, after row 1's text, at every size (empty: none).
   void setKeyHint(std::string hint);
+  // Mouse reporting while the installer runs (SGR reports, X10 ones where the terminal has
+  // no SGR), where the terminal has a mouse; off again on the way out.
+  void setMouseReporting(bool on) { mouse_ = on && !d_.mouseKey.empty(); }
 
  private:
   struct Glyph {
@@ -95,6 +98,7 @@ class FrameWriter {
   std::string cursorColour_;   // the cursor colour set, empty while the user's
   std::string title_;
   std::string keyHint_;
+  bool mouse_ = false;
   std::string message_;  // the too-small message shown, empty while the view is shown
   bool repaint_ = true;
   View drawnView_;  // the view the last frame was drawn through

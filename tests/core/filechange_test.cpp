@@ -162,6 +162,7 @@ TEST(FileChange, NoCopyBesideTheFileIsRefusedWithTheReason) {
   TempDir dir;
   auto file = dir / "F.RES";
   fixtures::writeFile(file, bytesOf("old"));
+  InjectedState injected;
   injectFault(FileRequest::Create, 1, 0, EACCES);
   Status replaced = replaceFile(file, "new");
   clearFileFaults();

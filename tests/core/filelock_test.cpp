@@ -30,7 +30,7 @@ class Locks : public testing::Test {
     setLockWait(30ms);
   }
   ~Locks() override {
-    setLockWait(2000ms);
+    fixtures::resetInjected();
     for (int fd : fds) close(fd);
   }
   int openFile() {
@@ -62,6 +62,9 @@ TEST_F(Locks, ReadersShareWritersDoNot) {
 }
 
 TEST_F(Locks, ALockFreedDuringTheWaitIsTaken) {
+  // The whole wait: the lock is taken as soon as it is free, and a loaded machine may be
+  // slow to get back to the waiter.
+  setLockWait(LOCKWAIT);
   int holder = openFile();
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   EXPECT_EQ(lockFile(openFile(), file, LockMode::Exclusive,

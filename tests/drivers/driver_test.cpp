@@ -56,8 +56,7 @@ OpenDrivers::OpenDrivers(const std::filesystem::path& dir) : here_(dir) {
 }
 
 OpenDrivers::~OpenDrivers() {
-  failAllocation(0);
-  clearFileFaults();
+  fixtures::resetInjected();
   for (int* handle : {&RESOURCEFH, &DRIVERSFH, &PRINTERSFH, &SCANNERSFH})
     if (*handle > 0) CLOSERF(*handle);
   resetRun();

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,7 +34,7 @@ bool dropped(const std::string& entry) {
 }  // namespace
 
 Pty::Pty(const std::filesystem::path& dir, const std::string& term, int rows, int columns,
-         const std::vector<std::string>& env) {
+         const std::vector<std::string>& env, const std::vector<std::string>& args) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
@@ -56,11 +57,17 @@ Pty::Pty(const std::filesystem::path& dir, const std::string& term, int rows, in
   envp.push_back(nullptr);
   std::string program = installerPath();
   std::string where = dir.string();
-  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> arguments = args;
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
 
   child_ = fork();
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
+    // A crash the tests cause on purpose leaves no core file behind.
+    const struct rlimit noCore {};
+    setrlimit(RLIMIT_CORE, &noCore);
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     dup2(slave, 0);
@@ -69,7 +76,7 @@ Pty::Pty(const std::filesystem::path& dir, const std::string& term, int rows, in
     if (slave > 2) close(slave);
     close(master_);
     if (chdir(where.c_str()) != 0) _exit(127);
-    execve(program.c_str(), argv, envp.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(slave);

@@ -16,9 +16,9 @@ namespace tov::test {
 class Pty {
  public:
   // `term` empty: TERM is not set at all. `env`: more NAME=value settings; the locale is
-  // C.UTF-8 unless they set LC_ALL.
+  // C.UTF-8 unless they set LC_ALL. `args`: the installer's arguments.
   Pty(const std::filesystem::path& dir, const std::string& term, int rows = 25, int columns = 80,
-      const std::vector<std::string>& env = {});
+      const std::vector<std::string>& env = {}, const std::vector<std::string>& args = {});
   ~Pty();
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;

@@ -257,11 +257,12 @@ const std::string BAR = "\x1b[6 q";
 const std::string MENU = "SAVE CONFIGURATION";
 
 const std::string XTERMBACK =
-    "\x1b(B\x1b[m\x1b]112\a\x1b[0 q\x1b[?12l\x1b[?25h\x1b[?2004l\x1b[H\x1b[2J\x1b[25;1H"
-    "\x1b[?1049l\x1b[23;0;0t";
+    "\x1b(B\x1b[m\x1b]112\a\x1b[0 q\x1b[?12l\x1b[?25h\x1b[?2004l\x1b[?1006l\x1b[?1000l"
+    "\x1b[H\x1b[2J\x1b[25;1H\x1b[?1049l\x1b[23;0;0t";
 // GNU screen's entry names an alternate screen that screen, by default, does not keep: the
 // page is cleared before it is left.
-const std::string SCREENBACK = "\x1b[m\x0f\x1b[34h\x1b[?25h\x1b[H\x1b[J\x1b[25;1H\x1b[?1049l";
+const std::string SCREENBACK =
+    "\x1b[m\x0f\x1b[34h\x1b[?25h\x1b[?1006l\x1b[?1000l\x1b[H\x1b[J\x1b[25;1H\x1b[?1049l";
 // vt100: no alternate screen, no cursor shapes; its clear carries padding ($<50>).
 const std::string VT100BACK = "\x1b[m\x0f\x1b[H\x1b[J\x1b[25;1H";
 
@@ -280,6 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ctrl_c", "xterm-256color", EDITING, BAR, "\x03", 0, -SIGINT, "", XTERMBACK},
         ExitCase{"sigterm", "xterm-256color", EDITING, BAR, "", SIGTERM, -SIGTERM, "", XTERMBACK},
         ExitCase{"sigpipe", "xterm-256color", EDITING, BAR, "", SIGPIPE, -SIGPIPE, "", XTERMBACK},
+        // A crash: the terminal is given back, then the signal takes its default course.
+        ExitCase{"crash", "xterm-256color", EDITING, BAR, "", SIGSEGV, -SIGSEGV, "", XTERMBACK},
         ExitCase{"screen_save", "screen", "", MENU, "\x1b[21~", 0, 0, "TOV.EXE updated.",
                  SCREENBACK},
         ExitCase{"vt100_abort", "vt100", "", MENU, "\x1bOw", 0, 0, "Aborted", VT100BACK},
@@ -287,6 +290,36 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"vt100_sigterm", "vt100", "", MENU, "", SIGTERM, -SIGTERM, "", VT100BACK},
         ExitCase{"vt100_sighup", "vt100", "", MENU, "", SIGHUP, -SIGHUP, "", VT100BACK}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The mouse in a terminal: reporting on while the installer runs, a click on a menu label
+// opens its page; with TOVINSTL_MOUSE=0 or --no-mouse the terminal keeps the mouse, and the
+// same report is no key. (The ways out above show reporting switched off again.)
+TEST(Mouse, AClickOpensAPageUnlessTheMouseIsLeftToTheTerminal) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> env, args;
+    bool reporting;
+  };
+  const Case cases[] = {{"on", {}, {}, true},
+                        {"environment", {"TOVINSTL_MOUSE=0"}, {}, false},
+                        {"option", {}, {"--no-mouse"}, false}};
+  for (const Case& c : cases) {
+    Installation inst;
+    Pty pty(inst.dir.path(), "xterm-256color", 25, 80, c.env, c.args);
+    ASSERT_TRUE(pty.waitForRawMode()) << c.name << pty.output();
+    ASSERT_TRUE(pty.waitForOutput(MENU)) << c.name;
+    pty.send("\x1b[<0;6;11M\x1b[<0;6;11m");  // " F2: "
+    if (c.reporting) {
+      EXPECT_TRUE(pty.waitForOutput("MacPaint header")) << c.name;
+      pty.send("\x1b[21~");
+    }
+    pty.send("\x1b[20~");
+    EXPECT_TRUE(exitedWith(pty.waitForExit(), 0)) << c.name;
+    const std::string& out = pty.output();
+    EXPECT_EQ(out.find("\x1b[?1000h\x1b[?1006h") != std::string::npos, c.reporting) << c.name;
+    EXPECT_EQ(out.find("MacPaint header") != std::string::npos, c.reporting) << c.name;
+  }
+}
 
 // Esc and a digit in one read (what Alt and the digit sends, or both typed within the
 // escape delay) are, in the line editor, Esc, which clears the field, and the digit typed:

@@ -64,11 +64,18 @@ std::string Tmux::tmux(const std::string& args) const {
 
 void Tmux::send(const std::vector<std::string>& keys) {
   for (const auto& k : keys) {
+    std::string before = screen();
     tmux("send-keys -t main " + shellQuote(k));
     // One key at a time, as a person types: an Esc-prefixed sequence must not run into
-    // the next key.
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // the next key. The program has taken a key once its screen answers it; a key that
+    // changes nothing (Esc at the menu) costs the short bound, well past the Esc delay.
+    waitUntil([&] { return screen() != before; }, KEYANSWERMS);
   }
+}
+
+std::string Tmux::screen() const {
+  return tmux("display-message -p -t main '#{cursor_x} #{cursor_y} #{cursor_flag}'") +
+         capture(true);
 }
 
 void Tmux::sendLiteral(const std::string& text) {

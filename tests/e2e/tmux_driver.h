@@ -42,6 +42,9 @@ class Tmux {
 
  private:
   std::string tmux(const std::string& args) const;
+  // The pane with its colours and the cursor: what a key can change.
+  std::string screen() const;
+  static constexpr int KEYANSWERMS = 250;
   std::string socket_;
   std::string socketPath_;
 };

@@ -18,7 +18,7 @@ using fixtures::Bytes;
 class Handles : public testing::Test {
  protected:
   void SetUp() override { fixtures::writeFile(file, Bytes(130, 0x41)); }
-  void TearDown() override { clearFileFaults(); }
+  void TearDown() override { fixtures::resetInjected(); }
   TempDir dir;
   std::filesystem::path file = dir / "F.RES";
 };

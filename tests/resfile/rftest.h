@@ -32,7 +32,7 @@ class OpenResourceFile {
     handle = OPENRF(path_.c_str());
   }
   ~OpenResourceFile() {
-    clearFileFaults();
+    fixtures::resetInjected();
     if (handle > 0) CLOSERF(handle);
   }
   OpenResourceFile(const OpenResourceFile&) = delete;

@@ -183,8 +183,9 @@ std::FILE* streamFailingOnFlush() {
 // The block counts as saved only once it is on the disk.
 TEST(Run, AFailedSyncIsAnUpdateError) {
   Installation inst;
-  injectFault(FileRequest::Sync, 1);
-  RunResult r = runInstaller(inst.dir.path(), {key::F10});
+  InjectedState injected;
+  RunResult r =
+      runInstaller(inst.dir.path(), {key::F10}, [] { injectFault(FileRequest::Sync, 1); });
   bool fired = !faultPending(FileRequest::Sync);
   clearFileFaults();
   EXPECT_TRUE(fired);

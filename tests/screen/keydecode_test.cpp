@@ -257,6 +257,71 @@ TEST(Paste, KeysAfterAnUnclosedPasteAreKeysAgain) {
 
 // The answer to the cursor style question is read, never typed; without a question the
 // same bytes are keys as ever.
+// Mouse reports: SGR presses, releases and the wheel, and X10's older form, come out as
+// key::Mouse with their events in order, whole or a byte a read; modifiers are ignored,
+// motion, sideways wheels and buttons past 3 are dropped, and no report's bytes are typed.
+struct MouseCase {
+  const char* name;
+  std::string bytes;
+  std::vector<KEYCODE> keys;
+  std::vector<MouseEvent> events;
+};
+
+using Action = MouseEvent::Action;
+constexpr KEYCODE M = key::Mouse;
+
+class Mouse : public testing::TestWithParam<MouseCase> {};
+
+TEST_P(Mouse, ReportsAreEvents) {
+  const MouseCase& c = GetParam();
+  for (bool byteByByte : {false, true}) {
+    KeyDecoder d;
+    std::vector<KEYCODE> keys;
+    if (byteByByte)
+      for (char b : c.bytes) d.feed(std::string_view(&b, 1), keys);
+    else
+      d.feed(c.bytes, keys);
+    while (d.pending()) d.expire(keys);
+    std::vector<MouseEvent> events;
+    for (MouseEvent e; d.takeMouse(e);) events.push_back(e);
+    EXPECT_EQ(keys, c.keys) << (byteByByte ? "byte by byte" : "in one read");
+    EXPECT_EQ(events, c.events) << (byteByByte ? "byte by byte" : "in one read");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Mouse,
+    testing::Values(
+        MouseCase{"left_press_and_release",
+                  "\x1b[<0;12;10M\x1b[<0;12;10m",
+                  {M, M},
+                  {{Action::Press, 0, 12, 10}, {Action::Release, 0, 12, 10}}},
+        MouseCase{"right_and_middle",
+                  "\x1b[<2;1;1M\x1b[<1;80;25M",
+                  {M, M},
+                  {{Action::Press, 2, 1, 1}, {Action::Press, 1, 80, 25}}},
+        MouseCase{"modifiers_ignored", "\x1b[<20;5;6M", {M}, {{Action::Press, 0, 5, 6}}},
+        MouseCase{"wheel",
+                  "\x1b[<64;40;12M\x1b[<65;40;13M",
+                  {M, M},
+                  {{Action::WheelUp, 0, 40, 12}, {Action::WheelDown, 0, 40, 13}}},
+        MouseCase{"keys_around_a_report",
+                  "a\x1b[<0;3;4M\x1bOP",
+                  {'a', M, key::F1},
+                  {{Action::Press, 0, 3, 4}}},
+        MouseCase{"large_places", "\x1b[<0;300;120M", {M}, {{Action::Press, 0, 300, 120}}},
+        MouseCase{"dropped_motion_sideways_and_extra_buttons",
+                  "\x1b[<32;5;5M\x1b[<35;5;5M\x1b[<66;5;5M\x1b[<128;5;5M\x1b[<64;5;5m",
+                  {},
+                  {}},
+        MouseCase{"malformed_dropped", "\x1b[<0;5M\x1b[<0;5;6;7M\x1b[<0;0;6Mx", {'x'}, {}},
+        MouseCase{"x10_press_and_release",
+                  "\x1b[M +*\x1b[M#+*",
+                  {M, M},
+                  {{Action::Press, 0, 11, 10}, {Action::Release, 0, 11, 10}}},
+        MouseCase{"x10_wheel", "\x1b[Ma!!", {M}, {{Action::WheelDown, 0, 1, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Keys, TheCursorStyleAnswerIsReadNotTyped) {
   KeyDecoder d;
   d.setTyping(true);

@@ -8,8 +8,9 @@
 
 namespace tov::test {
 
-RunResult runInstaller(const std::filesystem::path& dir, HeadlessBackend& keys) {
-  fixtures::HeadlessRun run = fixtures::runHeadless(dir, keys);
+RunResult runInstaller(const std::filesystem::path& dir, HeadlessBackend& keys,
+                       const std::function<void()>& arm) {
+  fixtures::HeadlessRun run = fixtures::runHeadless(dir, keys, arm);
   RunResult result;
   result.status = run.status;
   result.ranOutOfKeys = run.ranOutOfKeys;
@@ -19,13 +20,15 @@ RunResult runInstaller(const std::filesystem::path& dir, HeadlessBackend& keys) 
   return result;
 }
 
-RunResult runInstaller(const std::filesystem::path& dir, std::initializer_list<KEYCODE> script) {
+RunResult runInstaller(const std::filesystem::path& dir, std::initializer_list<KEYCODE> script,
+                       const std::function<void()>& arm) {
   HeadlessBackend keys(script);
-  return runInstaller(dir, keys);
+  return runInstaller(dir, keys, arm);
 }
 
 Session::Session() {
   resetRun();
+  fixtures::resetInjected();
   SCREEN = SCREENPTR();
   setBackend(&keys);
 }

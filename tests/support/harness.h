@@ -1,6 +1,7 @@
 // Runs the real installer in a temporary directory with a script of keys.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -22,17 +23,26 @@ struct RunResult {
   int bells = 0;
 };
 
-// resetRun, then MAIN in `dir` with the headless backend and these keys.
-RunResult runInstaller(const std::filesystem::path& dir, HeadlessBackend& keys);
-RunResult runInstaller(const std::filesystem::path& dir, std::initializer_list<KEYCODE> keys);
+using fixtures::InjectedState;
+
+// resetRun and the injected state, then `arm`, then MAIN in `dir` with the headless backend
+// and these keys (fixtures::runHeadless).
+RunResult runInstaller(const std::filesystem::path& dir, HeadlessBackend& keys,
+                       const std::function<void()>& arm = {});
+RunResult runInstaller(const std::filesystem::path& dir, std::initializer_list<KEYCODE> keys,
+                       const std::function<void()>& arm = {});
 
 // Sets up the run state (texts, screen, a headless backend) without running MAIN, for
-// tests of one piece; restores the default backend on destruction.
+// tests of one piece, with nothing injected; restores the default backend and resets what
+// the test injected on destruction.
 class Session {
  public:
   Session();
   ~Session();
   HeadlessBackend keys;
+
+ private:
+  InjectedState injected_;
 };
 
 // The names in a directory, hidden ones included, sorted: a copy left behind shows here.

@@ -93,7 +93,7 @@ const Command COMMANDS[] = {
 class HeldFile : public testing::TestWithParam<std::tuple<Command, bool>> {
  protected:
   HeldFile() { setLockWait(20ms); }
-  ~HeldFile() override { setLockWait(2000ms); }
+  ~HeldFile() override { fixtures::resetInjected(); }
 };
 
 // A writer's lock turns every command away; a reader's only those that write. Turned away
@@ -212,7 +212,7 @@ TEST(Locks, TheInstallerHoldsItsFilesForItsWholeRun) {
 }
 
 TEST(Locks, TheInstallerLeavesWhenItsFilesStayInUse) {
-  setLockWait(20ms);
+  InjectedState injected;
   for (const char* held : {"TOV.EXE", "TOV.RES"}) {
     TempDir dir;
     prepare(dir.path());
@@ -220,7 +220,7 @@ TEST(Locks, TheInstallerLeavesWhenItsFilesStayInUse) {
     RunResult r;
     {
       Holder holder(dir / held, LOCK_SH);
-      r = runInstaller(dir.path(), {key::F10});
+      r = runInstaller(dir.path(), {key::F10}, [] { setLockWait(20ms); });
     }
     resetRun();
     EXPECT_EQ(r.status, 1);
@@ -230,7 +230,6 @@ TEST(Locks, TheInstallerLeavesWhenItsFilesStayInUse) {
     EXPECT_TRUE(r.frames.empty());
     EXPECT_EQ(everyFile(dir.path()), before);
   }
-  setLockWait(2000ms);
 }
 
 // The installed driver of a kind, by tovtool's listing.

@@ -168,6 +168,7 @@ TEST_P(Faults, AtEachStepAreReportedAndLeaveTheFilesAsTheyWere) {
   for (int nth = 1;; ++nth) {
     TempDir dir;
     prepare(dir.path());
+    InjectedState injected;
     injectFault(fault.kind, nth, fault.keep, fault.error);
     ToolResult r = tovtool(dir.path(), op.args);
     bool fired = !faultPending(fault.kind);

@@ -2,6 +2,21 @@
 # two programs: manual pages, shell completions for tovtool, the copyright file and the
 # changelog. Debian wants manual pages and changelogs compressed without a time stamp.
 
+# The compilers' version notes (.comment) are no part of a program: Debian's strip takes
+# them out, and lintian asks for that. The installed programs lose them here, so that both
+# `cmake --install` and the package (which strips the symbols after this) are without.
+if(CMAKE_OBJCOPY)
+  install(CODE "
+    foreach(program tovinstl tovtool)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+        RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR \"objcopy could not take .comment out of \${program}\")
+      endif()
+    endforeach()")
+endif()
+
 set(generated ${PROJECT_BINARY_DIR}/share)
 file(MAKE_DIRECTORY ${generated})
 

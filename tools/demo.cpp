@@ -1,9 +1,10 @@
 #include "demo.h"
 
 #include <array>
+#include <span>
 #include <string>
 
-#include "fixtures.h"
+#include "drivers/kinds.h"
 
 namespace tov::fixtures {
 namespace {
@@ -28,60 +29,83 @@ constexpr std::array<const char*, 6> SCANNERS = {"Sightline Hand 400",  "Sightli
                                                  "Optiquill Sheetfeed", "Optiquill Slide 2700",
                                                  "Panora Colour 1200",  "Panora Grey 300"};
 
-Bytes catalogOf(std::vector<Resource> drivers, Resource extra) {
-  // A catalog may hold other resources; the page lists only the drivers.
-  drivers.insert(drivers.begin() + long(drivers.size() / 2), std::move(extra));
-  return makeResourceFile(drivers);
+std::vector<std::string> displayNames() {
+  std::vector<std::string> names;
+  names.reserve(DISPLAYCOUNT);
+  for (int i = 0; i < DISPLAYCOUNT; ++i)
+    names.push_back(std::string(DISPLAYMAKERS[std::size_t(i / 4)]) + " " +
+                    DISPLAYMODELS[std::size_t(i % 4)]);
+  return names;
 }
 
-Bytes displayCatalog() {
-  std::vector<Resource> drivers;
-  for (int i = 0; i < DISPLAYCOUNT; ++i) {
-    std::string name =
-        std::string(DISPLAYMAKERS[std::size_t(i / 4)]) + " " + DISPLAYMODELS[std::size_t(i % 4)];
-    drivers.push_back({"GRAF", uint32_t(100 + i), displayDriver(name, 600 + 37 * i, uint8_t(i))});
-  }
-  return catalogOf(std::move(drivers), {"INFO", 1, Bytes(64, 0x2A)});
+// One catalog of the demo: the kind's drivers, numbered and sized in steps, and one
+// resource of another type in the middle (a catalog may hold others; the page lists only
+// the drivers).
+struct DemoCatalog {
+  const DriverKind& kind;
+  std::vector<std::string> names;
+  uint32_t firstNumber;
+  std::size_t firstSize;
+  std::size_t sizeStep;
+  uint8_t extraFill;
+  std::size_t extraSize;
+};
+
+Bytes driverOf(const DriverKind& kind, const std::string& name, std::size_t size, uint8_t seed) {
+  return makeDriverData(kind.signature, kind.nameOffset, name, size, seed);
 }
 
-Bytes printerCatalog() {
-  std::vector<Resource> drivers;
-  for (std::size_t i = 0; i < PRINTERS.size(); ++i)
-    drivers.push_back(
-        {"PDRV", uint32_t(10 + i), printerDriver(PRINTERS[i], 300 + 23 * i, uint8_t(i))});
-  return catalogOf(std::move(drivers), {"INFO", 1, Bytes(48, 0x2B)});
+Bytes catalogOf(const DemoCatalog& c) {
+  std::vector<Resource> resources;
+  for (std::size_t i = 0; i < c.names.size(); ++i)
+    resources.push_back({std::string(c.kind.type), uint32_t(c.firstNumber + i),
+                         driverOf(c.kind, c.names[i], c.firstSize + c.sizeStep * i, uint8_t(i))});
+  resources.insert(resources.begin() + long(resources.size() / 2),
+                   {"INFO", 1, Bytes(c.extraSize, c.extraFill)});
+  return makeResourceFile(resources);
 }
 
-Bytes scannerCatalog() {
-  std::vector<Resource> drivers;
-  for (std::size_t i = 0; i < SCANNERS.size(); ++i)
-    drivers.push_back(
-        {"SCAN", uint32_t(20 + i), scannerDriver(SCANNERS[i], 500 + 41 * i, uint8_t(i))});
-  return catalogOf(std::move(drivers), {"INFO", 1, Bytes(32, 0x2C)});
+std::array<DemoCatalog, 3> catalogs() {
+  return {{
+      {DISPLAYDRIVERS, displayNames(), 100, 600, 37, 0x2A, 64},
+      {PRINTERDRIVERS, {PRINTERS.begin(), PRINTERS.end()}, 10, 300, 23, 0x2B, 48},
+      {SCANNERDRIVERS, {SCANNERS.begin(), SCANNERS.end()}, 20, 500, 41, 0x2C, 32},
+  }};
 }
 
-// The application's own resources, with one driver of each kind installed. The installed
-// display driver's name is in small letters: it still matches its catalog entry.
-Bytes applicationResources() {
+// The application's own resources, with one driver of each kind installed, each the same
+// bytes as its catalog entry. The installed display driver's name is in small letters: it
+// still matches its catalog entry.
+Bytes applicationResources(std::span<const DemoCatalog> catalogs) {
+  const DemoCatalog& display = catalogs[0];
+  const DemoCatalog& printer = catalogs[1];
+  const DemoCatalog& scanner = catalogs[2];
   return makeResourceFile({
       {"FONT", 1, Bytes(900, 0x46)},
       {"GRAF", 1, Bytes(250, 0x47)},
-      {"GRAF", 255, displayDriver("kestrel prism 16", 600 + 37 * 41, 41)},
+      {"GRAF", DISPLAYDRIVERS.installedNumber,
+       driverOf(DISPLAYDRIVERS, "kestrel prism 16", display.firstSize + display.sizeStep * 41, 41)},
       {"PALT", 0, Bytes(768, 0x50)},
-      {"PDRV", 12, printerDriver("Pressmark Laser 6", 300 + 23 * 2, 2)},
+      {"PDRV", 12,
+       driverOf(PRINTERDRIVERS, printer.names[2], printer.firstSize + printer.sizeStep * 2, 2)},
       {"HELP", 2, Bytes(1200, 0x48)},
-      {"SCAN", 0, scannerDriver("Sightline Flatbed 600", 500 + 41, 1)},
+      {"SCAN", SCANNERDRIVERS.installedNumber,
+       driverOf(SCANNERDRIVERS, scanner.names[1], scanner.firstSize + scanner.sizeStep, 1)},
   });
 }
 
 }  // namespace
 
+std::vector<DemoFile> demoFiles() {
+  std::array<DemoCatalog, 3> all = catalogs();
+  std::vector<DemoFile> files = {{"TOV.EXE", makeExecutable(demoBlock())},
+                                 {"TOV.RES", applicationResources(all)}};
+  for (const DemoCatalog& c : all) files.push_back({c.kind.catalogFile, catalogOf(c)});
+  return files;
+}
+
 void writeDemo(const std::filesystem::path& dir) {
-  writeFile(dir / "TOV.EXE", makeExecutable(demoBlock()));
-  writeFile(dir / "TOV.RES", applicationResources());
-  writeFile(dir / "TOVDRV.RES", displayCatalog());
-  writeFile(dir / "TOVPDR.RES", printerCatalog());
-  writeFile(dir / "TOVSCN.RES", scannerCatalog());
+  for (const DemoFile& f : demoFiles()) writeFile(dir / f.name, f.bytes);
 }
 
 }  // namespace tov::fixtures

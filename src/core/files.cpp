@@ -10,6 +10,17 @@ Updatable updatable(const struct stat& info) {
   return Updatable::Yes;
 }
 
+const char* whyNotUpdatable(Updatable verdict) {
+  switch (verdict) {
+    case Updatable::Missing: return "no such file";
+    case Updatable::NotRegular: return "not a regular file";
+    case Updatable::ReadOnly: return "read-only file";
+    case Updatable::LinkLoop: return "a loop of symbolic links";
+    case Updatable::Yes: return "";
+  }
+  return "";
+}
+
 Updatable updatable(const char* name) {
   struct stat info {};
   if (stat(name, &info) != 0) return errno == ELOOP ? Updatable::LinkLoop : Updatable::Missing;

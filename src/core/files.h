@@ -12,6 +12,10 @@ enum class Updatable { Yes, Missing, NotRegular, ReadOnly, LinkLoop };
 Updatable updatable(const struct stat& info);
 Updatable updatable(const char* name);
 
+// What keeps a file from being updated, in the words both programs print ("no such file",
+// "read-only file"); empty for Yes.
+const char* whyNotUpdatable(Updatable verdict);
+
 // Whether two stat results describe one file (the same inode on the same device).
 bool sameFile(const struct stat& a, const struct stat& b);
 

@@ -202,12 +202,17 @@ bool formatFits(std::string_view fmt, TextArgs args) {
 }
 
 std::string slotText(int n) {
-  TextArgs args = textArgs(n);
-  if (args == TextArgs::NoSlot) return {};
+  if (textArgs(n) == TextArgs::NoSlot) return {};
   const char* fmt = textSlot(n);
   // Replacements are checked when they are loaded; a slot that still does not fit its
   // arguments (it cannot happen with the built-in texts) falls back to the default.
-  if (!formatFits(fmt, args)) fmt = defaultText(n);
+  if (!formatFits(fmt, textArgs(n))) fmt = defaultText(n);
+  return formattedText(n, fmt);
+}
+
+std::string formattedText(int n, const char* fmt) {
+  TextArgs args = textArgs(n);
+  if (args == TextArgs::NoSlot || !formatFits(fmt, args)) return {};
   if (args == TextArgs::Plain) return fmt;
 
   const char* file = n <= IMSG6 ? "TOV.EXE" : "TOV.RES";

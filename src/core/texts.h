@@ -57,6 +57,9 @@ int textCapacity(int number);
 
 // The text ready to show: the slot formatted with the arguments it is always given.
 std::string slotText(int number);
+// `fmt` as text `number` would show it, formatted with the same arguments; empty for a
+// format that does not fit them.
+std::string formattedText(int number, const char* fmt);
 
 // Back to the built-in texts (start of a run).
 void resetTexts();

@@ -100,8 +100,12 @@ std::optional<int> installChoice(const DriverKind& kind, const DriverTarget& tar
     return failure(
         IMSG20, why,
         changed.why().empty() ? "the resource operation failed on the copy" : changed.why());
-  if (kind.setsDisplayType && selection != 0) putLe16(&target.block[cfg::DISPLAYTYPE], SUPERVGA);
+  blockAfterInstall(kind, selection, target.block);
   return std::nullopt;
+}
+
+void blockAfterInstall(const DriverKind& kind, std::size_t selection, CONFIGBLOCK& block) {
+  if (kind.setsDisplayType && selection != 0) putLe16(&block[cfg::DISPLAYTYPE], SUPERVGA);
 }
 
 }  // namespace tov

@@ -36,4 +36,9 @@ uint16_t findInstalled(const DriverKind& kind, const DriverTarget& target);
 std::optional<int> installChoice(const DriverKind& kind, const DriverTarget& target,
                                  std::size_t selection, std::string* why = nullptr);
 
+// What installing list entry `selection` does to a configuration block: a display driver
+// sets the display type to Super VGA, "None" and the other kinds change nothing. A plan
+// shown before the installation uses the same rule.
+void blockAfterInstall(const DriverKind& kind, std::size_t selection, CONFIGBLOCK& block);
+
 }  // namespace tov

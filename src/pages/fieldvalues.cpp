@@ -1,7 +1,9 @@
 #include "pages/fieldvalues.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,12 +54,6 @@ std::string format(const char* fmt, int a) {
   return buffer;
 }
 
-std::string gammaText(int16_t hundredths) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%d.%02d", hundredths / 100, hundredths % 100);
-  return buffer;
-}
-
 const Choice* findChoice(const FieldDef& f, uint16_t word) {
   auto it = std::find_if(f.choices.begin(), f.choices.end(),
                          [word](const Choice& c) { return uint16_t(c.value) == word; });
@@ -72,14 +68,27 @@ long wholeNumber(std::string_view typed) {
   return std::strtol(text.c_str(), nullptr, 10);
 }
 
+// atof's reading (leading white space, a sign, a decimal number up to the first other
+// character, nothing readable giving 0) with a point for the decimals in every locale:
+// from_chars never looks at LC_NUMERIC, where strtod would stop at the point under a
+// comma-decimal locale and take 1.50 for 1.
+double decimalNumber(std::string_view typed) {
+  std::size_t at = 0;
+  while (at < typed.size() && (typed[at] == ' ' || (typed[at] >= '\t' && typed[at] <= '\r'))) ++at;
+  bool negative = at < typed.size() && typed[at] == '-';
+  if (at < typed.size() && (typed[at] == '-' || typed[at] == '+')) ++at;
+  double value = 0;
+  std::from_chars(typed.data() + at, typed.data() + typed.size(), value);
+  return negative ? -value : value;
+}
+
 // atof's reading, in hundredths, truncated toward zero. Typed decimals are seldom exact in
 // binary (1.15 is 114.999... hundredths), so the product is settled to a thousandth of a
 // hundredth before it is truncated: the user gets the value they typed, not one below.
 // Nothing that is not a finite number of sensible size reaches the conversion to an
 // integer.
 bool hundredths(std::string_view typed, long& out) {
-  std::string text(typed);
-  double scaled = std::strtod(text.c_str(), nullptr) * 100.0;
+  double scaled = decimalNumber(typed) * 100.0;
   if (!std::isfinite(scaled) || std::fabs(scaled) > 1e9) return false;
   out = std::lround(scaled * 1000.0) / 1000;
   return true;
@@ -92,6 +101,19 @@ EntryResult storeNumber(const FieldDef& f, CONFIGBLOCK& block, long value) {
 }
 
 }  // namespace
+
+std::string gammaText(int hundredths) {
+  // Written by hand rather than with printf's %d.%02d, which gives -1.-5 for -105 and
+  // would follow no locale but is one more thing to check; the sign stands in front.
+  unsigned magnitude = unsigned(hundredths < 0 ? -hundredths : hundredths);
+  std::array<char, 16> digits{};
+  char* end = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude / 100).ptr;
+  std::string text = hundredths < 0 ? "-" : "";
+  text.append(digits.data(), end).append(".");
+  text += char('0' + magnitude % 100 / 10);
+  text += char('0' + magnitude % 10);
+  return text;
+}
 
 // A block from elsewhere may fill the field to its end without a NUL; reading stops at the
 // field's edge all the same.

@@ -18,6 +18,10 @@ std::string fieldLabel(const FieldDef& field);
 // value that has no text.
 std::string fieldValueText(const FieldDef& field, const CONFIGBLOCK& block);
 
+// A gamma in hundredths as the page shows it and scripts write it: 105 is "1.05", -105
+// "-1.05", with a point in every locale.
+std::string gammaText(int hundredths);
+
 // A text field's bytes (path, drive map) up to its NUL, never past the field.
 std::string_view fieldStoredText(const FieldDef& field, const CONFIGBLOCK& block);
 

@@ -1,10 +1,14 @@
 #include "run/run.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "core/config.h"
 #include "core/filelock.h"
+#include "core/files.h"
 #include "core/texts.h"
 #include "drivers/drivers.h"
 #include "drivers/page.h"
@@ -55,6 +59,15 @@ bool refuseLock(const char* file, const R& locked) {
   }
 }
 
+std::string EXECUTABLEFAULT;
+
+// Why `name` did not open for update, errno (set by the failed open) where the file
+// itself does not say.
+std::string faultOf(const char* name, int error) {
+  Updatable verdict = updatable(name);
+  return verdict == Updatable::Yes ? std::strerror(error) : whyNotUpdatable(verdict);
+}
+
 // A change a driver page could not make, said again where the screen no longer hides it.
 void sayDriverPageFailures() {
   for (const std::string& line : driverPageFailures())
@@ -69,6 +82,8 @@ void blankScreenForMessage() {
 
 }  // namespace
 
+const std::string& executableFault() { return EXECUTABLEFAULT; }
+
 void resetRun() {
   THECONFIG.fill(0);
   resetTexts();
@@ -81,6 +96,7 @@ void resetRun() {
     *handle = -1;
   }
   RESOURCEPATH = RESOURCEFILE;
+  EXECUTABLEFAULT.clear();
 }
 
 int MAIN() {
@@ -97,6 +113,7 @@ int MAIN() {
   // Closed on every way out, including a test whose key script runs out mid-run.
   std::unique_ptr<std::FILE, CloseStream> exe(openForUpdate(EXECUTABLE));
   if (exe == nullptr) {
+    EXECUTABLEFAULT = faultOf(EXECUTABLE, errno);
     say(IMSG6);
     return 1;
   }

@@ -69,9 +69,14 @@ TEST(EndToEnd, StartupFailureIsOneLineAndNoScreen) {
   Tmux t(dir.path(), wrapped());
   ASSERT_TRUE(t.waitFor("[exit 1]")) << t.capture();
   std::vector<std::string> rows = t.lines();
-  ASSERT_GE(rows.size(), 2u);
-  EXPECT_EQ(rows[0].substr(0, rows[0].find_last_not_of(' ') + 1), "Can't find TOV.EXE.");
-  EXPECT_EQ(rows[1].substr(0, rows[1].find_last_not_of(' ') + 1), "[exit 1]");
+  auto row = [&](std::size_t i) { return rows[i].substr(0, rows[i].find_last_not_of(' ') + 1); };
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(row(0), "Can't find TOV.EXE.");
+  // Standard error then says why, and what to do, a line each.
+  EXPECT_EQ(row(1), "tovinstl: TOV.EXE: no such file");
+  EXPECT_EQ(row(2),
+            "tovinstl: run where TOV.EXE is, or use -C DIR; 'tovtool demo DIR' makes a demo");
+  EXPECT_EQ(row(3), "[exit 1]");
 }
 
 TEST(EndToEnd, TerminationSignalRestoresTheTerminal) {

@@ -2,6 +2,7 @@
 // editor's key and a change that reaches TOV.EXE.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 
 #include "core/bytes.h"
@@ -75,6 +76,7 @@ const FieldCase RUNTIME_CASES[] = {
     {"gamma_nan_rings", 15, W(100), entry("nan"), W(100), " 1.00    ", true},
     {"gamma_huge_rings", 15, W(100), entry("9e99"), W(100), " 1.00    ", true},
     {"gamma_empty_keeps", 15, W(105), entry(""), W(105), " 1.05    "},
+    {"gamma_negative_shown_with_its_sign", 15, W(-105), {}, W(-105), " -1.05    "},
     {"underbars_2_to_3_still_on", 16, W(2), {Enter}, W(3), " ON "},
     {"underbars_3_to_2", 16, W(3), {Enter}, W(2), " ON "},
     {"underbars_1_to_0", 16, W(1), {Enter}, W(0), " OFF"},
@@ -109,6 +111,21 @@ TEST_P(RuntimeField, HoldsShowsAndRingsAsExpected) { checkFieldCase(Page::Runtim
 
 INSTANTIATE_TEST_SUITE_P(Fields, RuntimeField, testing::ValuesIn(RUNTIME_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Under a locale that writes decimals with a comma (where atof would read 1.50 as 1), the
+// gamma field still shows and takes a point.
+TEST(RuntimePage, GammaKeepsItsPointUnderACommaDecimalLocale) {
+  std::string saved = std::setlocale(LC_ALL, nullptr);
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/setup.sh makes it";
+  for (const FieldCase& c : RUNTIME_CASES) {
+    if (c.field != 15) continue;
+    SCOPED_TRACE(c.name);
+    checkFieldCase(Page::Runtime, c);
+  }
+  checkFieldCase(Page::Runtime, {"gamma_1_50", 15, W(100), entry("1.50"), W(150), " 1.50    "});
+  checkFieldCase(Page::Runtime, {"gamma_0_80", 15, W(100), entry("0.80"), W(80), " 0.80    "});
+  std::setlocale(LC_ALL, saved.c_str());
+}
 
 // The number editor opens at column 32 whatever the label, in the small cursor, with
 // the old value as its text.

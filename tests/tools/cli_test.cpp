@@ -3,6 +3,9 @@
 // usage errors exit 2 and refusals 1.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "commands.h"
 #include "core/filelock.h"
 #include "demo.h"
 #include "harness.h"
@@ -156,8 +159,131 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 0,
                 "usage: tovtool res extract FILE TYPE NUMBER [-o FILE]",
-                ""}),
+                ""},
+        CliCase{"help_command_names_the_command",
+                {"help", "res", "extract"},
+                "",
+                0,
+                "usage: tovtool res extract FILE TYPE NUMBER [-o FILE]",
+                ""},
+        CliCase{"help_command_of_an_unknown_command",
+                {"help", "cnofig"},
+                "",
+                2,
+                "",
+                "did you mean config?"},
+        CliCase{"version_is_in_the_help", {"--help"}, "", 0, "  --version ", ""},
+        CliCase{"missing_executable_says_where_to_run",
+                {"config", "show"},
+                "",
+                1,
+                "",
+                "tovtool: TOV.EXE: no such file\ntovtool: run where TOV.EXE is, or use -C DIR; "
+                "'tovtool demo DIR' makes a demo\n"},
+        CliCase{"missing_resources_say_where_to_run",
+                {"drivers", "list", "printer"},
+                "",
+                1,
+                "",
+                "tovtool: TOV.RES: no such file\ntovtool: run where TOV.EXE is"},
+        CliCase{"demo_where_no_directory_can_be",
+                {"demo", "/proc/x"},
+                "",
+                1,
+                "",
+                "tovtool: /proc/x: cannot be made: No such file or directory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ChangeCase {
+  const char* name;
+  std::vector<std::string> args;  // run in the demo installation
+  std::string out;                // all of standard output
+  std::string err;                // all of standard error
+  bool writes;                    // whether TOV.EXE or TOV.RES changes
+};
+
+class SaysWhatChanged : public testing::TestWithParam<ChangeCase> {};
+
+// -v names every change, display type and replaced driver included; -n names the same and
+// writes nothing; a driver install says what it replaced even when asked for nothing.
+TEST_P(SaysWhatChanged, AndDryRunsWriteNothing) {
+  TempDir dir;
+  fixtures::writeDemo(dir.path());
+  Bytes exe = fixtures::readFile(dir / "TOV.EXE"), res = fixtures::readFile(dir / "TOV.RES");
+  ToolResult r = tovtool(dir.path(), GetParam().args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, GetParam().out);
+  EXPECT_EQ(r.err, GetParam().err);
+  bool same =
+      fixtures::readFile(dir / "TOV.EXE") == exe && fixtures::readFile(dir / "TOV.RES") == res;
+  EXPECT_EQ(!same, GetParam().writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, SaysWhatChanged,
+    testing::Values(ChangeCase{"config_set_verbose",
+                               {"config", "set", "-v", "display-type=ega", "print-dates=on"},
+                               "display-type: vga -> ega\nprint-dates: off -> on\n",
+                               "",
+                               true},
+                    ChangeCase{"config_set_dry_run",
+                               {"config", "set", "--dry-run", "display-type=ega"},
+                               "display-type: vga -> ega\n",
+                               "",
+                               false},
+                    ChangeCase{"config_set_verbose_without_a_change",
+                               {"config", "set", "--verbose", "display-type=vga"},
+                               "",
+                               "",
+                               false},
+                    ChangeCase{
+                        "config_set_quiet", {"config", "set", "display-type=ega"}, "", "", true},
+                    ChangeCase{"driver_install_names_what_it_replaced",
+                               {"drivers", "install", "printer", "Quillon Dot 9"},
+                               "",
+                               "tovtool: TOV.RES: replaced the printer driver Pressmark Laser 6\n",
+                               true},
+                    ChangeCase{"driver_install_verbose",
+                               {"drivers", "install", "-v", "display", "Aurex Onyx Pro"},
+                               "display driver: kestrel prism 16 -> Aurex Onyx Pro\n"
+                               "display-type: vga -> super-vga\n",
+                               "",
+                               true},
+                    ChangeCase{"driver_install_dry_run",
+                               {"drivers", "install", "-n", "display", "Aurex Onyx Pro"},
+                               "display driver: kestrel prism 16 -> Aurex Onyx Pro\n"
+                               "display-type: vga -> super-vga\n",
+                               "",
+                               false},
+                    ChangeCase{"driver_removal_dry_run",
+                               {"drivers", "install", "--dry-run", "scanner", "none"},
+                               "scanner driver: Sightline Flatbed 600 -> None\n",
+                               "",
+                               false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every help fits 80 columns, and "help WORDS" says what "WORDS --help" says.
+TEST(Help, FitsEightyColumnsAndHelpCommandSaysTheSame) {
+  TempDir dir;
+  std::vector<std::vector<std::string>> asked = {{}};
+  for (const tool::CommandDef& c : tool::commands()) {
+    asked.push_back({std::string(c.group)});
+    if (!c.verb.empty()) asked.push_back({std::string(c.group), std::string(c.verb)});
+  }
+  for (const auto& words : asked) {
+    std::vector<std::string> flag = words, command = {"help"};
+    flag.emplace_back("--help");
+    command.insert(command.end(), words.begin(), words.end());
+    ToolResult byFlag = tovtool(dir.path(), flag);
+    ToolResult byCommand = tovtool(dir.path(), command);
+    std::string said = words.empty() ? "tovtool" : words.front() + " " + words.back();
+    EXPECT_EQ(byFlag.status, 0) << said;
+    EXPECT_EQ(byCommand.out, byFlag.out) << said;
+    std::istringstream lines(byFlag.out);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_LE(line.size(), 80u) << said << ": " << line;
+  }
+}
 
 TEST(Conventions, ChangesGoWhereTheOptionsSay) {
   TempDir dir;

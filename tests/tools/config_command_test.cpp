@@ -193,6 +193,13 @@ std::vector<RoundTrip> roundTrips() {
   CONFIGBLOCK glyphs = fixtures::demoBlock();
   std::memcpy(&glyphs[cfg::APPPATH], "C:\\\x01\x1b\x82\\", 8);
   cases.push_back({"application-path", "path_with_glyphs", glyphs, true});
+  // CR, LF and tab are glyphs too: one line per setting, and the same bytes back.
+  CONFIGBLOCK lineEnds = fixtures::demoBlock();
+  std::memcpy(&lineEnds[cfg::APPPATH], "C:\\\r\n\tX\\", 9);
+  cases.push_back({"application-path", "path_with_line_ends", lineEnds, true});
+  CONFIGBLOCK mapLineEnds = fixtures::demoBlock();
+  std::memcpy(&mapLineEnds[cfg::DRIVEMAP], "C\nD\rE\t", 7);
+  cases.push_back({"drive-map", "drive_map_with_line_ends", mapLineEnds, false});
   for (auto& c : cases) std::replace(c.label.begin(), c.label.end(), '-', '_');
   return cases;
 }
@@ -251,6 +258,8 @@ TEST(ConfigCommand, EverySettingAndItsValuesAreInTheHelpAndTheManualPage) {
   TempDir dir;
   ToolResult help = tovtool(dir.path(), {"config", "set", "--help"});
   ASSERT_EQ(help.status, 0);
+  // Long value lists are wrapped onto indented lines: read them as one line each.
+  help.out = std::regex_replace(help.out, std::regex("\n {28}"), " ");
   std::ifstream manual(MANUAL_PAGE);
   std::string page((std::istreambuf_iterator<char>(manual)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(page.empty());
@@ -268,6 +277,50 @@ TEST(ConfigCommand, EverySettingAndItsValuesAreInTheHelpAndTheManualPage) {
     std::string entry = ".B ";
     entry.append(roff(s.field->name)).append("\n").append(roff(values)).append("\n");
     EXPECT_NE(page.find(entry), std::string::npos) << entry;
+  }
+}
+
+struct GammaCase {
+  const char* typed;
+  int status;
+  uint16_t word;      // DISPLAYGAMMA afterwards (the demo's 105 where refused)
+  const char* shown;  // what `config show` prints then
+  const char* says;   // a part of the refusal
+};
+
+// A decimal comma in the user's locale changes nothing: a gamma is read exactly as `config
+// show` writes it, with a point, and anything else is refused like any malformed number.
+TEST(ConfigCommand, GammaIsReadAndWrittenTheSameInEveryLocale) {
+  const GammaCase cases[] = {
+      {"1.2", 0, 120, "1.20", ""},
+      {"0.2", 0, 20, "0.20", ""},
+      {"2", 0, 200, "2.00", ""},
+      {"1.50", 0, 150, "1.50", ""},
+      {"1.230", 1, 105, "1.05", "at most two decimals"},
+      {"1,2", 1, 105, "1.05", "takes a number from 0.20 to 2.00"},
+      {"1e0", 1, 105, "1.05", "takes a number"},
+      {"+1.2", 1, 105, "1.05", "takes a number"},
+      {" 1.2", 1, 105, "1.05", "takes a number"},
+      {"1.2 ", 1, 105, "1.05", "takes a number"},
+      {".", 1, 105, "1.05", "takes a number"},
+      {"2.01", 1, 105, "1.05", "takes a number from 0.20 to 2.00"},
+  };
+  for (const char* locale : {"C", COMMALOCALE}) {
+    AllLocale inLocale(locale);
+    for (const GammaCase& c : cases) {
+      SCOPED_TRACE(std::string(locale) + ": '" + c.typed + "'");
+      Installation inst;
+      ToolResult r =
+          tovtool(inst.dir.path(), {"config", "set", std::string("display-gamma=") + c.typed});
+      EXPECT_EQ(r.status, c.status) << r.err;
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+      EXPECT_EQ(getLe16(&inst.savedBlock()[cfg::DISPLAYGAMMA]), c.word);
+      EXPECT_EQ(tovtool(inst.dir.path(), {"config", "show", "display-gamma"}).out,
+                std::string("display-gamma=") + c.shown + "\n");
+      ToolResult json = tovtool(inst.dir.path(), {"config", "show", "display-gamma", "--json"});
+      EXPECT_NE(json.out.find(std::string("\"value\": ") + c.shown + ","), std::string::npos)
+          << json.out;
+    }
   }
 }
 

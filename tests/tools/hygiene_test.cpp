@@ -1,6 +1,7 @@
 // Nothing a data file or a command line holds reaches the terminal as a control: driver
-// names, texts, paths and mistyped words with ESC, OSC, CSI and BEL in them come out as
-// glyphs, stand-ins or escapes, in text and in JSON, in a UTF-8 locale and in C.
+// names, texts, paths and mistyped words with ESC, OSC, CSI, BEL, CR, LF and tab in them
+// come out as glyphs, stand-ins or escapes, in text and in JSON, in a UTF-8 locale and in
+// C, and a line end inside a name never makes a line of its own.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -18,6 +19,20 @@ using fixtures::Bytes;
 
 const std::string OSC = "Evil\x1b]0;owned\x07Jet";
 const std::string CSI = "Clear\x1b[2J\x1b[H";
+// A line end inside a name would print a line that looks like the installed driver's.
+const std::string LF = "LF\n* INJECTED";
+const std::string CR = "CR\rINJECTED";
+const std::string TAB = "Tab\tINJECTED";
+
+// A line of the output that begins with what a file smuggled in after a line end.
+std::string injectedLine(const std::string& s) {
+  std::size_t at = 0;
+  for (std::size_t end; (end = s.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = s.substr(at, end - at);
+    if (line.rfind("* INJ", 0) == 0 || line.rfind("INJ", 0) == 0) return line;
+  }
+  return "";
+}
 
 // The first byte a terminal would act on: C0 but the line feed, DEL, and UTF-8's C1.
 std::string firstControl(const std::string& s) {
@@ -53,14 +68,22 @@ void hostileInstallation(const std::filesystem::path& dir) {
       dir / "TOVPDR.RES",
       fixtures::makeResourceFile({{"PDRV", 10, fixtures::printerDriver(OSC)},
                                   {"PDRV", 11, fixtures::printerDriver(CSI)},
-                                  {"PDRV", 12, fixtures::printerDriver("Bell\x07\x07")}}));
+                                  {"PDRV", 12, fixtures::printerDriver("Bell\x07\x07")},
+                                  {"PDRV", 13, fixtures::printerDriver(LF)},
+                                  {"PDRV", 14, fixtures::printerDriver(CR)},
+                                  {"PDRV", 15, fixtures::printerDriver(TAB)}}));
   fixtures::writeFile(dir / "TOV.RES",
                       fixtures::makeResourceFile({{"PDRV", 0, fixtures::printerDriver(CSI)}}));
+  // A resource whose type holds a line end and whose data runs past the end of the file.
+  fixtures::Bytes broken = fixtures::makeResourceFile({{"\nINJ", 1, Bytes(40, 1)}});
+  broken.resize(broken.size() - 20);
+  fixtures::writeFile(dir / "BROKEN.RES", broken);
   fixtures::writeFile(dir / "TOVINSTL.RES",
                       fixtures::makeResourceFile({{"TEXT", 2, {'A', 0x1b, '[', '2', 'J', 0}},
                                                   {"TEXT", 12, {0x1b, ']', '0', ';', 'x', 0x07}}}));
   CONFIGBLOCK b = fixtures::demoBlock();
   std::memcpy(&b[cfg::APPPATH], "C:\\\x1b[31m\\", 9);
+  std::memcpy(&b[cfg::DRIVEMAP], "C\r\n\tINJ", 8);
   fixtures::writeFile(dir / "TOV.EXE", fixtures::makeExecutable(b));
 }
 
@@ -77,10 +100,14 @@ TEST_P(ControlBytes, NeverReachTheOutputRaw) {
       {"res", "list", "TOVPDR.RES"},
       {"res", "list", "TOV.RES", "--json"},
       {"res", "check", "TOVINSTL.RES"},
+      {"res", "check", "BROKEN.RES"},
+      {"res", "list", "BROKEN.RES"},
       {"config", "show"},
       {"config", "show", "--json"},
       {"texts", "import"},
       {"drivers", "install", "printer", "Evil\x1b]0;owned\x07"},
+      {"drivers", "install", "printer", "LF * INJECTED"},
+      {"drivers", "install", "printer", "LF\n* INJECTED\n"},
       {"res", "list", "--\x1b[2J"},
       {"config", "show", "drive\x1b[H"},
       {"-C", "\x1b]0;nowhere\x07", "config", "show"},
@@ -89,6 +116,8 @@ TEST_P(ControlBytes, NeverReachTheOutputRaw) {
     ToolResult r = tovtool(dir.path(), args);
     EXPECT_EQ(firstControl(r.out), "") << args[0] << " " << args[1] << " " << args[2];
     EXPECT_EQ(firstControl(r.err), "") << args[0] << " " << args[1] << " " << args[2];
+    EXPECT_EQ(injectedLine(r.out), "") << args[0] << " " << args[1] << " " << args[2];
+    EXPECT_EQ(injectedLine(r.err), "") << args[0] << " " << args[1] << " " << args[2];
     if (args.back() == "--json") {
       EXPECT_TRUE(validUtf8(r.out)) << r.out;
     }

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "demo.h"
@@ -146,12 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "out.pot: not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Completion, BashCompletesSettingsValuesAndDriverNames) {
+class Completion : public testing::TestWithParam<bool> {};
+
+// With and without the bash-completion package loaded first, as most desktops have it.
+TEST_P(Completion, BashCompletesSettingsValuesAndDriverNames) {
   TempDir dir;
   std::filesystem::create_directory(dir / "inst");
   fixtures::writeDemo(dir / "inst");
+  std::string first = GetParam() ? "source /usr/share/bash-completion/bash_completion && " : "";
   auto complete = [&](const std::string& words) {
-    return shell(dir.path(), "source <(tovtool completion bash) && COMP_WORDS=(" + words +
+    return shell(dir.path(), first + "source <(tovtool completion bash) && COMP_WORDS=(" + words +
                                  ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _tovtool && "
                                  "printf '%s\\n' \"${COMPREPLY[@]}\"");
   };
@@ -160,6 +165,9 @@ TEST(Completion, BashCompletesSettingsValuesAndDriverNames) {
   // Bash hands a completion "display-type", "=", "su" for "display-type=su".
   Outcome value = complete("tovtool -C inst config set display-type = su");
   EXPECT_EQ(value.out, "super-vga\n") << value.err;
+  // Right after the '=', bash's word is "=" and the value goes in after it.
+  Outcome afterEquals = complete("tovtool config set print-dates =");
+  EXPECT_EQ(afterEquals.out, "on\noff\n") << afterEquals.err;
   Outcome driver = complete("tovtool -C inst drivers install printer Quil");
   EXPECT_EQ(driver.out, "Quillon\\ Dot\\ 9\nQuillon\\ Dot\\ 24\\ Wide\n") << driver.err;
   Outcome quotedDriver = complete("tovtool -C inst drivers install scanner '\"Optiquill S'");
@@ -167,6 +175,10 @@ TEST(Completion, BashCompletesSettingsValuesAndDriverNames) {
   Outcome command = complete("tovtool dr");
   EXPECT_EQ(command.out, "drivers\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Tool, Completion, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "with_bash_completion" : "plain_bash");
+});
 
 TEST(Completion, FishCompletesAndZshReadsItsScript) {
   TempDir dir;
@@ -190,6 +202,56 @@ TEST(TranslationKit, GettextsToolsFindNothingToSayAboutTheTemplate) {
   EXPECT_EQ(o.err, "Created fr.po.\n");
 }
 
+struct KitCase {
+  const char* name;
+  const char* text;       // msgctxt
+  std::string msgstr;     // as a .po string, without its quotes
+  bool msgfmtAccepts;     // msgfmt -c
+  const char* buildSays;  // a part of texts build's refusal, or "" where it builds
+};
+
+class GettextAgrees : public testing::TestWithParam<KitCase> {};
+
+// The template goes through gettext's own tools as a translator's would: msginit keeps the
+// room in the comments, and what msgfmt -c accepts or refuses about placeholders the build
+// accepts or refuses too.
+TEST_P(GettextAgrees, FromTemplateThroughMsginitAndMsgfmtToTheBuild) {
+  TempDir dir;
+  Outcome made = shell(dir.path(),
+                       "tovtool texts export -o tovinstl.pot && msginit "
+                       "--no-translator -l fr_FR.UTF-8 -i tovinstl.pot -o fr.po");
+  ASSERT_EQ(made.status, 0) << made.err;
+  std::string pot = slurp(dir / "tovinstl.pot"), fr = slurp(dir / "fr.po");
+  for (std::size_t at = pot.find("#. Room:"); at != std::string::npos;
+       at = pot.find("#. Room:", at + 1)) {
+    std::string room = pot.substr(at, pot.find('\n', at) - at);
+    EXPECT_NE(fr.find(room), std::string::npos) << room;
+  }
+  std::regex entry(std::string("(msgctxt \"") + GetParam().text +
+                   "\"\nmsgid [^\n]*\n(\"[^\n]*\"\n)*)msgstr \"\"");
+  std::string translated = std::regex_replace(fr, entry, "$1msgstr \"" + GetParam().msgstr + "\"",
+                                              std::regex_constants::format_first_only);
+  ASSERT_NE(translated, fr);
+  std::ofstream(dir / "fr.po", std::ios::binary) << translated;
+  Outcome checked = shell(dir.path(), "msgfmt -c -o /dev/null fr.po");
+  EXPECT_EQ(checked.status == 0, GetParam().msgfmtAccepts) << checked.err;
+  Outcome built = shell(dir.path(), "tovtool texts build fr.po");
+  EXPECT_EQ(built.status == 0, *GetParam().buildSays == '\0') << built.err;
+  EXPECT_NE(built.err.find(GetParam().buildSays), std::string::npos) << built.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TranslationKit, GettextAgrees,
+    testing::Values(
+        KitCase{"version_left_out_where_allowed", "6", "   Installation de TOV", true, ""},
+        KitCase{"file_name_left_out_where_not", "0", "Mis \xc3\xa0 jour.\\n", false,
+                "text 0: a placeholder of the English text is left out"},
+        KitCase{"file_name_kept", "0", "%s mis \xc3\xa0 jour.\\n", true, ""},
+        KitCase{"widths_past_the_room", "6", "%-30d.%-30d", true, "text 6: 61 characters as shown"},
+        KitCase{"label_past_its_room", "36", std::string(28, 'm') + ":", true,
+                "text 36: 29 characters as shown"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Installer, RefusesArgumentsWithItsUsage) {
   TempDir dir;
   std::string installer = std::string("'") + TOVINSTL_PATH + "'";
@@ -197,8 +259,51 @@ TEST(Installer, RefusesArgumentsWithItsUsage) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err.rfind("tovinstl: unknown argument '--frob'\nUsage: tovinstl", 0), 0u)
       << unknown.err;
-  EXPECT_EQ(shell(dir.path(), installer + " -h").status, 0);
+  Outcome help = shell(dir.path(), installer + " -h");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("-C, --directory DIR"), std::string::npos) << help.out;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
+
+struct StartCase {
+  const char* name;
+  const char* arguments;
+  int status;
+  const char* out;  // a part of what the screen gets
+  const char* err;  // a part of standard error
+};
+
+class InstallerStart : public testing::TestWithParam<StartCase> {};
+
+// On a terminal (script's pseudo-terminal), standard error kept apart. "inst" holds a
+// TOV.EXE without a block, so a start there ends at once with the screen's own line.
+TEST_P(InstallerStart, SaysWhyAndWhatToDo) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "inst");
+  fixtures::writeFile(dir / "inst" / "TOV.EXE", fixtures::Bytes(100, 0));
+  std::string installer = std::string("'") + TOVINSTL_PATH + "' " + GetParam().arguments;
+  Outcome o = shell(dir.path(), "script -qec " + shellQuoted(installer + " 2>err") +
+                                    " /dev/null; status=$?; cat err >&2; exit $status");
+  EXPECT_EQ(o.status, GetParam().status);
+  EXPECT_NE(o.out.find(GetParam().out), std::string::npos) << o.out;
+  EXPECT_NE(o.err.find(GetParam().err), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, InstallerStart,
+    testing::Values(StartCase{"no_executable", "", 1, "Can't find TOV.EXE.",
+                              "tovinstl: TOV.EXE: no such file\ntovinstl: run where TOV.EXE "
+                              "is, or use -C DIR; 'tovtool demo DIR' makes a demo\n"},
+                    StartCase{"directory_given", "-C inst", 1,
+                              "Error locating TOV.EXE configuration block.", ""},
+                    StartCase{"directory_attached", "--directory=inst", 1,
+                              "Error locating TOV.EXE configuration block.", ""},
+                    StartCase{"directory_missing", "-C nowhere", 1, "",
+                              "tovinstl: nowhere: cannot work there: No such file or directory"},
+                    StartCase{"directory_without_its_name", "-C", 2, "",
+                              "tovinstl: option -C needs DIR\nUsage: tovinstl"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tov::test

@@ -44,7 +44,8 @@ TEST(SharedInstallation, AMemberInstallsADriverAndTheFileStaysItsOwners) {
   shareInstallation(top.path(), dir, 02770);
   struct stat before {};
   ASSERT_EQ(stat((dir / "TOV.RES").c_str(), &before), 0);
-  EXPECT_EQ(asMember(dir, {"drivers", "install", "printer", "Quillon Dot 9"}), "0 ");
+  EXPECT_EQ(asMember(dir, {"drivers", "install", "printer", "Quillon Dot 9"}),
+            "0 tovtool: TOV.RES: replaced the printer driver Pressmark Laser 6\n");
   struct stat after {};
   ASSERT_EQ(stat((dir / "TOV.RES").c_str(), &after), 0);
   EXPECT_EQ(after.st_uid, OTHERUSER);

@@ -18,9 +18,32 @@ void writeText(const std::filesystem::path& p, const std::string& s) {
   std::ofstream(p, std::ios::binary) << s;
 }
 
-std::string po(const std::string& entries, const std::string& charset = "UTF-8") {
+// The msgid line of text `n` as the template writes it.
+std::string englishOf(const std::string& n) {
+  static const std::string pot = [] {
+    TempDir dir;
+    return tovtool(dir.path(), {"texts", "export"}).out;
+  }();
+  std::smatch m;
+  std::regex entry("msgctxt \"" + n + "\"\nmsgid (\"[^\n]*\")\n");
+  return std::regex_search(pot, m, entry) ? m[1].str() : "";
+}
+
+// A catalog in `charset` holding `entries`, where `msgid "x"` stands for the English text
+// of the msgctxt before it (so that no entry is stale), on the same line; a number without
+// a text keeps its "x".
+std::string po(std::string entries, const std::string& charset = "UTF-8") {
+  std::regex placeholder("msgctxt \"([0-9]+)\"\nmsgid \"x\"");
+  std::string filled;
+  std::smatch m;
+  while (std::regex_search(entries, m, placeholder)) {
+    std::string english = englishOf(m[1].str());
+    filled += m.prefix().str() + "msgctxt \"" + m[1].str() + "\"\nmsgid " +
+              (english.empty() ? "\"x\"" : english);
+    entries = m.suffix().str();
+  }
   return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=" + charset + "\\n\"\n\n" +
-         entries;
+         filled + entries;
 }
 
 TEST(TextsCommand, TemplateHoldsEveryTextWithItsPlaceRoomAndPlaceholders) {
@@ -34,15 +57,21 @@ TEST(TextsCommand, TemplateHoldsEveryTextWithItsPlaceRoomAndPlaceholders) {
   for (const char* entry :
        {// The CR of a DOS line end is left out; the build puts it back.
         "#. Text 5. Printed on standard output at start when TOV.EXE is missing or "
-        "read-only.\n#. %s is the file name TOV.EXE (it may be left out); write %% for a "
-        "percent sign.\n#. Starts a line; ends with a line end (\\n), which the translation "
-        "keeps.\n#. Room: 41 characters.\n#, c-format, max-length:41\nmsgctxt \"5\"\n"
+        "read-only.\n#. %s is the file name TOV.EXE and stays in the translation; write %% "
+        "for a percent sign.\n#. Starts a line; ends with a line end (\\n), which the "
+        "translation keeps.\n#. Room: 80 characters on the screen as shown (placeholders "
+        "filled in), 41 as written.\n#, c-format, max-length:41\nmsgctxt \"5\"\n"
         "msgid \"Can't find %s.\\n\"\nmsgstr \"\"\n",
         "#, no-c-format, max-length:41\nmsgctxt \"2\"\nmsgid \"Aborted\"\n",
+        // The version in the title may be left out: no-c-format, so that msgfmt -c agrees.
+        "#. %d.%d is the installer's version, 7.0 (both may be left out, or the second "
+        "alone); write %% for a percent sign.\n",
+        "#, no-c-format, max-length:41\nmsgctxt \"6\"\n",
         // A label has the room up to the colon in column 30.
-        "#. Room: 27 characters on the screen (the slot holds 41).\n#, c-format, "
-        "max-length:27\nmsgctxt \"36\"\nmsgid \"               Memory type:\"\n",
-        "#. Room: 67 characters.\n#, c-format, max-length:67\nmsgctxt \"18\"\n",
+        "#. Room: 27 characters on the screen as shown (placeholders filled in), 41 as "
+        "written.\n#, c-format, max-length:27\nmsgctxt \"36\"\nmsgid \"               Memory "
+        "type:\"\n",
+        "67 as written.\n#, c-format, max-length:67\nmsgctxt \"18\"\n",
         // The glyphs of code page 437 arrive as UTF-8.
         "msgid \"   \xe2\x86\xa8 to move \xe2\x97\x84\xe2\x94\x80\xe2\x94\x98 edits, F10 ends\"",
         "\"Project-Id-Version: tovinstl 7.0\\n\"\n", "\"Language: en\\n\"\n",
@@ -116,7 +145,58 @@ INSTANTIATE_TEST_SUITE_P(
         BuildRefusal{"unknown_number", po("msgctxt \"56\"\nmsgid \"x\"\nmsgstr \"y\"\n"),
                      "xx.po:7: \"56\" is not the number of an installer text"},
         BuildRefusal{"syntax", po("msgctxt \"1\"\nmsgid \"x\nmsgstr \"y\"\n"),
-                     "xx.po:6: the string has no closing quote"}),
+                     "xx.po:6: the string has no closing quote"},
+        BuildRefusal{"no_msgctxt", po("msgid \"Aborted\"\nmsgstr \"Fini\"\n"),
+                     "xx.po:6: no msgctxt: each text is named by its number there"},
+        BuildRefusal{"widths_past_the_room",
+                     po("msgctxt \"6\"\nmsgid \"x\"\nmsgstr \"%-30d.%-30d\"\n"),
+                     "xx.po:7: text 6: 61 characters as shown (placeholders filled in, field "
+                     "widths counted); its room on the screen is 51"},
+        BuildRefusal{"label_past_its_colon",
+                     po("msgctxt \"36\"\nmsgid \"x\"\nmsgstr \"" + std::string(29, 'm') + ":\"\n"),
+                     "xx.po:7: text 36: 30 characters as shown"},
+        BuildRefusal{"file_name_left_out_where_the_english_has_it",
+                     po("msgctxt \"0\"\nmsgid \"x\"\nmsgstr \"Mis \xc3\xa0 jour.\\n\"\n"),
+                     "xx.po:7: text 0: a placeholder of the English text is left out"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BuildAccepts {
+  const char* name;
+  std::string file;
+  std::size_t texts;  // in the built file
+  const char* says;   // a part of standard error ("" for nothing)
+};
+
+class TextsBuildAccepts : public testing::TestWithParam<BuildAccepts> {};
+
+TEST_P(TextsBuildAccepts, WhatTheTemplateSaysMayBeDone) {
+  TempDir dir;
+  writeText(dir / "xx.po", GetParam().file);
+  ToolResult r = tovtool(dir.path(), {"texts", "build", "xx.po"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "TOVINSTL.RES: " + std::to_string(GetParam().texts) + " texts\n");
+  if (*GetParam().says == '\0') {
+    EXPECT_EQ(r.err, "");
+  } else {
+    EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, TextsBuildAccepts,
+    testing::Values(
+        BuildAccepts{"version_left_out",
+                     po("msgctxt \"6\"\nmsgid \"x\"\nmsgstr \"   Installation de TOV\"\n"), 1, ""},
+        BuildAccepts{"file_name_added_where_the_english_has_none",
+                     po("msgctxt \"3\"\nmsgid \"x\"\nmsgstr \"%s : mauvaise version.\\n\"\n"), 1,
+                     ""},
+        BuildAccepts{
+            "stale_english_left_out_as_fuzzy",
+            po("msgctxt \"2\"\nmsgid \"Abandoned\"\nmsgstr \"Fini\"\n\nmsgctxt \"11\"\nmsgid "
+               "\"x\"\nmsgstr \" OUI\"\n"),
+            1,
+            "xx.po:7: text 2: stale: its msgid is not the English text any more (now "
+            "\"Aborted\"); left out, as msgmerge with the new template would mark it fuzzy"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 const std::string FRENCH = po(

@@ -28,4 +28,11 @@ Utf8Locale::Utf8Locale() : saved_(std::setlocale(LC_CTYPE, nullptr)) {
 
 Utf8Locale::~Utf8Locale() { std::setlocale(LC_CTYPE, saved_.c_str()); }
 
+AllLocale::AllLocale(const char* name) : saved_(std::setlocale(LC_ALL, nullptr)) {
+  if (std::setlocale(LC_ALL, name) == nullptr)
+    throw std::runtime_error(std::string("no locale ") + name);
+}
+
+AllLocale::~AllLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+
 }  // namespace tov::test

@@ -28,4 +28,20 @@ class Utf8Locale {
   std::string saved_;
 };
 
+// Every category of the locale set to `name` for the life of the guard, as a shell's LC_ALL
+// does; throws when the machine lacks it (scripts/setup.sh makes de_DE.UTF-8).
+class AllLocale {
+ public:
+  explicit AllLocale(const char* name);
+  ~AllLocale();
+  AllLocale(const AllLocale&) = delete;
+  AllLocale& operator=(const AllLocale&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+// A locale whose numbers are written with a decimal comma.
+constexpr const char* COMMALOCALE = "de_DE.UTF-8";
+
 }  // namespace tov::test

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "commands.h"
+#include "core/cp437.h"
+#include "core/hint.h"
 #include "core/texts.h"
 #include "suggest.h"
 #include "unicode.h"
@@ -24,9 +26,27 @@ std::string Invocation::valueOr(std::string_view option, const std::string& fall
   return value(option).value_or(fallback);
 }
 
+namespace {
+
+// The two files every installation holds (a catalog may be missing from a real one).
+bool isInstallationFile(const std::string& file) {
+  std::string name = file.substr(file.find_last_of('/') + 1);
+  return name == "TOV.EXE" || name == "TOV.RES";
+}
+
+}  // namespace
+
 int refuse(Io& io, const std::string& file, const std::string& message) {
   io.err << "tovtool: " << (file.empty() ? "" : shown(file) + ": ") << message << "\n";
+  // Outside an installation, the first command tried says what to do next.
+  if (message.rfind(NOSUCHFILE, 0) == 0 && isInstallationFile(file))
+    io.err << "tovtool: " << WHERETORUN << "\n";
   return REFUSED;
+}
+
+void tellChanges(Io& io, const std::vector<Change>& changes) {
+  const char* arrow = localeIsUtf8() ? " \u2192 " : " -> ";
+  for (const Change& c : changes) io.out << c.name << ": " << c.before << arrow << c.after << "\n";
 }
 
 int usage(Io& io, const Invocation& call, const std::string& message) {
@@ -56,14 +76,18 @@ bool parseNumber(const std::string& text, uint32_t& number) {
 namespace {
 
 std::string mainHelp() {
-  return "usage: tovtool [-C DIR] COMMAND [OPTIONS] [--] [OPERANDS]\n"
-         "Does from the command line what the TOV installer does on its screens, with the\n"
-         "same bytes as a result.\n"
+  std::string s =
+      "usage: tovtool [-C DIR] COMMAND [OPTIONS] [--] [OPERANDS]\n"
+      "       tovtool help [COMMAND]\n"
+      "Does from the command line what the TOV installer does on its screens, with the\n"
+      "same bytes as a result.\n"
+      "\n"
+      "Commands:\n" +
+      commandList() + "\nOptions:\n";
+  for (const OptionDef* o : optionsBeforeCommand()) s.append(optionHelp(*o));
+  return s +
          "\n"
-         "Commands:\n" +
-         commandList() +
-         "\n"
-         "Every command takes -C DIR (work in the installation directory DIR) and --help.\n"
+         "Every command takes -C DIR and --help; 'tovtool help COMMAND' is the same help.\n"
          "'-' stands for standard input or output wherever a file is read or written, and\n"
          "'--' ends the options. Exit status: 0 done, 1 refused, 2 usage error.\n";
 }
@@ -196,8 +220,14 @@ int run(const std::vector<std::string>& argv, Io& io) {
     return USAGE;
   }
   if (argv[i] == "help") {
-    io.out << mainHelp();
-    return DONE;
+    // "help config set" is "config set --help": the same words, from the same place.
+    if (i + 1 == argv.size()) {
+      io.out << mainHelp();
+      return DONE;
+    }
+    std::vector<std::string> asked(argv.begin() + long(i) + 1, argv.end());
+    asked.emplace_back(HELP.alias);
+    return run(asked, io);
   }
   int status = DONE;
   call.command = findCommand(argv, i, io, status);

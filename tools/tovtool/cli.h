@@ -41,10 +41,25 @@ struct Invocation {
   // The option's value, or `fallback` when it was not given.
   std::string valueOr(std::string_view option, const std::string& fallback) const;
   bool json() const { return has("--json"); }
+  bool dryRun() const { return has("-n"); }
+  bool verbose() const { return has("-v"); }
 };
 
-// One line on stderr: "tovtool: FILE: message". Returns REFUSED.
+// The reason given for a file that is not there (whyNotUpdatable's word for it).
+constexpr const char* NOSUCHFILE = "no such file";
+
+// One line on stderr: "tovtool: FILE: message", and for a missing file of the installation
+// a second that says where to run. Returns REFUSED.
 int refuse(Io& io, const std::string& file, const std::string& message);
+// One change a command makes or would make, as the terminal shows it.
+struct Change {
+  std::string name;  // a setting's name, "printer driver"
+  std::string before;
+  std::string after;
+};
+// Each change on io.out as "NAME: before → after" ("->" where the locale is not UTF-8).
+void tellChanges(Io& io, const std::vector<Change>& changes);
+
 // A usage error: the message, then the command's synopsis. Returns USAGE.
 int usage(Io& io, const Invocation& call, const std::string& message);
 

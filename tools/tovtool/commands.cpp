@@ -3,16 +3,17 @@
 #include <algorithm>
 
 #include "settings.h"
+#include "words.h"
 
 namespace tov::tool {
 
 const OptionDef DIRECTORY{"-C", "--directory", "DIR", Completes::Directory,
                           "work in DIR, the installation directory, as if started there"};
+const OptionDef VERSION{"--version", "", "", Completes::Nothing, "print the version and exit"};
 const OptionDef HELP{"-h", "--help", "", Completes::Nothing, "show this help and exit"};
 
 namespace {
 
-const OptionDef VERSION{"--version", "", "", Completes::Nothing, "print the version and exit"};
 const OptionDef JSON{"--json", "", "", Completes::Nothing, "print JSON instead of text"};
 const OptionDef OUTPUT{"-o", "--output", "FILE", Completes::File,
                        "write to FILE; '-' is standard output"};
@@ -23,6 +24,11 @@ const OptionDef LANGUAGE{"--language", "", "LL", Completes::Nothing,
                          "the Language field of the catalog's header (such as fr or pt_BR)"};
 const OptionDef CATALOG{"--catalog", "", "FILE", Completes::File,
                         "the catalog (default TOVDRV.RES, TOVPDR.RES or TOVSCN.RES by KIND)"};
+
+const OptionDef DRYRUN{"-n", "--dry-run", "", Completes::Nothing,
+                       "print what would change, and change nothing"};
+const OptionDef VERBOSE{"-v", "--verbose", "", Completes::Nothing,
+                        "print each change as NAME: old -> new"};
 
 const OperandDef RESFILE{"FILE", Completes::File};
 const OperandDef TYPE{"TYPE", Completes::Type};
@@ -84,7 +90,7 @@ std::vector<CommandDef> table() {
        {{"NAME=VALUE", Completes::Assignment}},
        1,
        true,
-       {&EXE},
+       {&EXE, &DRYRUN, &VERBOSE},
        "change settings; a refused value writes nothing",
        configSet},
       {"drivers",
@@ -100,7 +106,7 @@ std::vector<CommandDef> table() {
        {KIND, {"NAME", Completes::Driver}},
        2,
        false,
-       {&EXE, &RES, &CATALOG},
+       {&EXE, &RES, &CATALOG, &DRYRUN, &VERBOSE},
        "install a driver into TOV.RES by name; 'None' removes the installed one",
        driversInstall},
       {"texts",
@@ -227,22 +233,26 @@ std::string commandList(std::string_view group) {
   std::string s;
   for (const CommandDef& c : commands()) {
     if (c.hidden || (!group.empty() && c.group != group)) continue;
-    s.append("  ").append(c.synopsis()).append("\n      ").append(c.summary).append("\n");
+    s.append(wrapped("  ", c.synopsis(), 10)).append(wrapped("      ", c.summary, 6));
   }
   return s;
 }
 
+std::string optionHelp(const OptionDef& option) {
+  std::string spelling = "  ";
+  spelling.append(option.name);
+  if (!option.alias.empty()) spelling.append(", ").append(option.alias);
+  if (!option.argument.empty()) spelling.append(" ").append(option.argument);
+  spelling.resize(std::max<std::size_t>(spelling.size() + 2, OPTIONCOLUMN), ' ');
+  return wrapped(spelling, option.help, OPTIONCOLUMN);
+}
+
 std::string commandHelp(const CommandDef& command) {
-  std::string s = "usage: ";
-  s.append(command.synopsis()).append("\n").append(command.summary).append("\n\nOptions:\n");
-  for (const OptionDef* o : optionsOf(command)) {
-    std::string spelling(o->name);
-    if (!o->alias.empty()) spelling.append(", ").append(o->alias);
-    if (!o->argument.empty()) spelling.append(" ").append(o->argument);
-    spelling.resize(std::max<std::size_t>(spelling.size() + 2, 22), ' ');
-    s.append("  ").append(spelling).append(o->help).append("\n");
-  }
-  s.append("  --                    end of options: every word after it is an operand\n");
+  std::string s = wrapped("usage: ", command.synopsis(), 8);
+  s.append(wrapped("", command.summary, 0)).append("\nOptions:\n");
+  for (const OptionDef* o : optionsOf(command)) s.append(optionHelp(*o));
+  s.append(optionHelp(
+      {"--", "", "", Completes::Nothing, "end of options: every word after it is an operand"}));
   if (command.run == configSet || command.run == configShow) s.append("\n").append(settingsHelp());
   return s;
 }

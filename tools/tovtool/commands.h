@@ -54,6 +54,7 @@ struct CommandDef {
 // Options every command takes.
 extern const OptionDef DIRECTORY;  // -C DIR
 extern const OptionDef HELP;       // -h, --help
+extern const OptionDef VERSION;    // --version, before the command
 // The options that may stand before the command: -C DIR, --help, --version.
 const std::vector<const OptionDef*>& optionsBeforeCommand();
 
@@ -67,8 +68,12 @@ std::vector<std::string> spellings(std::span<const OptionDef* const> options);
 // The distinct first words of the commands shown in help.
 std::vector<std::string> groups();
 
-// The commands, one per line with their synopsis, as `tovtool --help` shows them.
+// The commands, each with its synopsis and summary, as `tovtool --help` shows them.
 std::string commandList(std::string_view group = {});
+// Where an option's help begins in its row.
+constexpr std::size_t OPTIONCOLUMN = 24;
+// One option's row of help: its spellings, then what it does.
+std::string optionHelp(const OptionDef& option);
 
 int resList(const Invocation& call, Io& io);
 int resCheck(const Invocation& call, Io& io);

@@ -19,6 +19,7 @@
 #include "resfile/resfile.h"
 #include "settings.h"
 #include "streams.h"
+#include "unicode.h"
 
 namespace tov::tool {
 namespace {
@@ -94,12 +95,15 @@ std::string unquoted(const std::string& raw) {
   return s;
 }
 
+// The characters at which bash splits "name=value" and "C:\X" into words of their own.
+bool isBreak(const std::string& word) { return word == "=" || word == ":"; }
+
 // Bash splits "name=value" and "C:\X" at '=' and ':'; put such words back together.
 std::vector<std::string> rejoined(const std::vector<std::string>& words) {
   std::vector<std::string> out;
   bool glue = false;
   for (const std::string& w : words) {
-    bool breakChar = w == "=" || w == ":";
+    bool breakChar = isBreak(w);
     if ((breakChar || glue) && !out.empty())
       out.back() += w;
     else
@@ -128,11 +132,7 @@ std::vector<std::string> driverNames(const DriverKind& kind, const std::string& 
                             .block = unused};
   openCatalog(kind, target);
   std::vector<std::string> names;
-  for (const CATALOGENTRY& e : list.view()) {
-    std::string shownName = cp437ForDisplay(e.name);
-    // One candidate a line: a name that would break a line is not offered.
-    if (shownName.find_first_of("\r\n") == std::string::npos) names.push_back(shownName);
-  }
+  for (const CATALOGENTRY& e : list.view()) names.push_back(cp437Line(e.name));
   if (handle > 0) CLOSERF(handle);
   return names;
 }
@@ -273,8 +273,12 @@ int completeWords(const Invocation& call, Io& io) {
   std::string current = unquoted(words.back());
   Answer a = candidates(before, current);
   // How much of the candidate bash has already split off in front of its current word.
+  // Right after a '=' or ':' bash's current word is that character itself, but what it
+  // completes is the empty text after it: the candidate goes in from there.
   std::size_t cut = 0;
-  if (bash && words.back().size() >= raw.back().size())
+  if (bash && isBreak(raw.back()))
+    cut = current.size();
+  else if (bash && words.back().size() >= raw.back().size())
     cut = unquoted(words.back().substr(0, words.back().size() - raw.back().size())).size();
   bool anyCase = std::none_of(a.words.begin(), a.words.end(),
                               [&](const std::string& w) { return startsWith(w, current, false); });

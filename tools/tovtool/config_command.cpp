@@ -12,21 +12,25 @@
 #include "streams.h"
 #include "suggest.h"
 #include "unicode.h"
+#include "words.h"
 
 namespace tov::tool {
 namespace {
-
-std::string trim(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 std::string noSuchSetting(const std::string& name) {
   return "no setting named " + shown(name) + didYouMean(name, settingNames());
 }
 
 }  // namespace
+
+std::vector<Change> changesBetween(const CONFIGBLOCK& before, const CONFIGBLOCK& after) {
+  std::vector<Change> changes;
+  for (const Setting& s : settings()) {
+    std::string old = settingValue(*s.field, before), now = settingValue(*s.field, after);
+    if (old != now) changes.push_back({s.field->name, cp437Line(old), cp437Line(now)});
+  }
+  return changes;
+}
 
 int configShow(const Invocation& call, Io& io) {
   std::vector<const Setting*> chosen;
@@ -45,19 +49,18 @@ int configShow(const Invocation& call, Io& io) {
   if (!loadBlock(file, false, block, io)) return REFUSED;
   if (!call.json()) {
     for (const Setting* s : chosen)
-      io.out << s->field->name << "=" << cp437ForDisplay(settingValue(*s->field, block)) << "\n";
+      io.out << s->field->name << "=" << cp437Line(settingValue(*s->field, block)) << "\n";
     return DONE;
   }
-  io.out << "{\"file\": " << jsonString(nameOf(file)) << ", \"settings\": [";
-  for (std::size_t i = 0; i < chosen.size(); ++i) {
-    const FieldDef& f = *chosen[i]->field;
-    io.out << (i ? "," : "") << "\n {\"name\": " << jsonString(f.name)
-           << ", \"page\": " << jsonString(chosen[i]->page)
-           << ", \"label\": " << jsonCp437(trim(fieldLabel(f)))
-           << ", \"value\": " << settingJson(f, block)
-           << ", \"text\": " << jsonCp437(trim(fieldValueText(f, block))) << "}";
+  std::vector<std::string> items;
+  for (const Setting* s : chosen) {
+    const FieldDef& f = *s->field;
+    items.push_back("{\"name\": " + jsonString(f.name) + ", \"page\": " + jsonString(s->page) +
+                    ", \"label\": " + jsonCp437(trim(fieldLabel(f))) +
+                    ", \"value\": " + settingJson(f, block) +
+                    ", \"text\": " + jsonCp437(trim(fieldValueText(f, block))) + "}");
   }
-  io.out << "\n]}\n";
+  io.out << jsonAnswer(nameOf(file), {}, "settings", items);
   return DONE;
 }
 
@@ -83,7 +86,8 @@ int configSet(const Invocation& call, Io& io) {
     if (!why.empty())
       return refuse(io, file, std::string(field->name) + " " + why + "; nothing written");
   }
-  if (changed == block) return DONE;
+  if (call.dryRun() || call.verbose()) tellChanges(io, changesBetween(block, changed));
+  if (changed == block || call.dryRun()) return DONE;
   return saveBlock(file, changed, io) ? DONE : REFUSED;
 }
 

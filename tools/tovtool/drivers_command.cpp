@@ -16,6 +16,7 @@
 #include "resfile/openfiles.h"
 #include "resfile/resfile.h"
 #include "resources.h"
+#include "settings.h"
 #include "streams.h"
 #include "suggest.h"
 #include "unicode.h"
@@ -106,7 +107,7 @@ std::vector<std::string> namesIn(std::span<const CATALOGENTRY> entries) {
 std::string noSuchDriver(const std::string& typed, const std::string& wanted,
                          std::span<const CATALOGENTRY> entries) {
   std::vector<std::string> close = nearest(wanted, namesIn(entries));
-  for (std::string& name : close) name = cp437ForDisplay(name);
+  for (std::string& name : close) name = cp437Line(name);
   return "no driver named " + shown(typed) + suggestion(close);
 }
 
@@ -125,21 +126,20 @@ int driversList(const Invocation& call, Io& io) {
     return refuse(io, nameOf(open.resName()), "the installed driver cannot be read");
   std::size_t installed = findInstalled(open.kind(), open.target());
   if (call.json()) {
-    io.out << "{\"file\": " << jsonString(nameOf(open.catalogName()))
-           << ", \"kind\": " << jsonString(std::string(kind->label)) << ", \"drivers\": [";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      io.out << (i ? "," : "") << "\n {\"index\": " << i << ", \"number\": "
-             << (i == 0 ? std::string("null") : std::to_string(entries[i].number))
-             << ", \"name\": " << jsonCp437(entries[i].name)
-             << ", \"installed\": " << (i == installed ? "true" : "false") << "}";
-    }
-    io.out << "\n]}\n";
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      items.push_back("{\"index\": " + std::to_string(i) + ", \"number\": " +
+                      (i == 0 ? std::string("null") : std::to_string(entries[i].number)) +
+                      ", \"name\": " + jsonCp437(entries[i].name) +
+                      ", \"installed\": " + (i == installed ? "true" : "false") + "}");
+    io.out << jsonAnswer(nameOf(open.catalogName()), {{"kind", jsonString(kind->label)}}, "drivers",
+                         items);
     return DONE;
   }
   for (std::size_t i = 0; i < entries.size(); ++i) {
     std::string name = entries[i].name;
     if (i > 0 && name.size() < 32) name.resize(32, ' ');
-    io.out << (i == installed ? "* " : "  ") << cp437ForDisplay(name);
+    io.out << (i == installed ? "* " : "  ") << cp437Line(name);
     if (i > 0) io.out << " number " << entries[i].number;
     io.out << "\n";
   }
@@ -173,16 +173,39 @@ int driversInstall(const Invocation& call, Io& io) {
   if (chosen == entries.size())
     return refuse(io, nameOf(open.catalogName()), noSuchDriver(typed, wanted, entries));
 
+  // The plan, known before anything is written: the driver it replaces, and what the
+  // block takes with it.
+  // An installed driver that cannot be read is the engine's to refuse, in its own words.
+  std::string replaced;
+  if (installedName(open.kind(), open.target(), replaced) == Found::Unreadable && call.dryRun())
+    return refuse(io, nameOf(open.resName()), "the installed driver cannot be read");
+  CONFIGBLOCK planned = block;
+  blockAfterInstall(open.kind(), chosen, planned);
+  std::string driver = std::string(kind->label) + " driver";
+  if (call.dryRun() || call.verbose()) {
+    std::vector<Change> changes = {
+        {driver, replaced.empty() ? "None" : cp437Line(replaced), cp437Line(entries[chosen].name)}};
+    for (const Change& c : changesBetween(block, planned)) changes.push_back(c);
+    tellChanges(io, changes);
+  }
+  if (call.dryRun()) return DONE;
+
   std::string why;
   std::optional<int> message = installChoice(open.kind(), open.target(), chosen, &why);
   if (message) {
     std::string text = slotText(*message);
     return refuse(io, nameOf(open.resName()),
-                  cp437ForDisplay(text.substr(text.find_first_not_of(' '))) +
+                  cp437Line(text.substr(text.find_first_not_of(' '))) +
                       (why.empty() ? "" : ": " + why) + "; nothing changed");
   }
   io.changed.push_back(open.resName());
-  if (!kind->setsDisplayType || chosen == 0) return DONE;
+  // The one thing a user cannot look up afterwards: what was there before.
+  auto tellReplaced = [&] {
+    if (!replaced.empty() && !call.verbose())
+      io.err << "tovtool: " << shown(nameOf(open.resName())) << ": replaced the " << driver << " "
+             << cp437Line(replaced) << "\n";
+  };
+  if (!kind->setsDisplayType || chosen == 0) return tellReplaced(), DONE;
   // Cut between its two files, the line says where each stands.
   if (Status written = writeBlock(exe, block); !written)
     return refuse(io, exe,
@@ -191,6 +214,7 @@ int driversInstall(const Invocation& call, Io& io) {
                       ", and the same command sets the display type once " + exe +
                       " can be written");
   io.changed.push_back(exe);
+  tellReplaced();
   return DONE;
 }
 

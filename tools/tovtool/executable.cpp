@@ -1,13 +1,23 @@
 #include "executable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/config.h"
 #include "streams.h"
 
 namespace tov::tool {
 namespace {
+
+// What the file says against an update, or errno's words for the open that failed (a file
+// of another user, say).
+std::string whyNotForUpdate(const std::string& name, int error) {
+  std::string problem = fileProblem(name);
+  if (!problem.empty()) return problem;
+  return std::string("cannot be opened for update: ") + std::strerror(error);
+}
 
 // The block's bytes as they stand in the file; a file too short for it gives zeros, which
 // the check then turns away. Only the block is read, whatever the file's size; one to be
@@ -22,10 +32,7 @@ bool readBlockOf(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io
   }
   if (!canChangeInPlace(name, io)) return false;
   std::FILE* exe = openForUpdate(name.c_str());
-  if (exe == nullptr) {
-    std::string problem = fileProblem(name);
-    return refuse(io, name, problem.empty() ? "cannot be opened for update" : problem), false;
-  }
+  if (exe == nullptr) return refuse(io, name, whyNotForUpdate(name, errno)), false;
   readBlock(exe, block);
   (void)std::fclose(exe);  // only read
   return true;
@@ -49,7 +56,7 @@ bool loadBlock(const std::string& name, bool forUpdate, CONFIGBLOCK& block, Io& 
 
 Status writeBlock(const std::string& name, const CONFIGBLOCK& block) {
   std::FILE* exe = openForUpdate(name.c_str());
-  if (exe == nullptr) return failure("cannot be opened for update");
+  if (exe == nullptr) return failure(whyNotForUpdate(name, errno));
   if (!writeBlockBack(exe, block)) return failure("update error: the file may be corrupted");
   return {};
 }

@@ -5,7 +5,9 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <streambuf>
 
 #include "cli.h"
@@ -53,12 +55,23 @@ class DescriptorOutput : public std::streambuf {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  // The locale's characters only: numbers keep their point and messages their words
+  // whatever LC_NUMERIC or LC_MESSAGES say.
+  std::setlocale(LC_CTYPE, "");
   std::vector<std::string> args(argv + 1, argv + argc);
   DescriptorOutput output(STDOUT_FILENO);
   std::ostream out(&output);
   tov::tool::Io io{std::cin, out, std::cerr, isatty(STDOUT_FILENO) == 1};
-  int status = tov::tool::run(args, io);
+  int status = tov::tool::REFUSED;
+  // A library's own words ("std::bad_alloc", "filesystem error: ...") are no message for
+  // a user; what went wrong is said in ours.
+  try {
+    status = tov::tool::run(args, io);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "tovtool: out of memory\n";
+  } catch (const std::exception&) {
+    std::cerr << "tovtool: stopped by an internal error\n";
+  }
   out.flush();
   if (output.finish()) return status;
   if (!io.changed.empty()) {

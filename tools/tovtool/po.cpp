@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "words.h"
+
 namespace tov::tool {
 namespace {
 
@@ -79,11 +81,6 @@ bool unquote(const std::string& s, std::size_t from, std::string& out, std::stri
 bool startsWith(const std::string& s, const char* word) {
   std::size_t n = std::char_traits<char>::length(word);
   return s.compare(0, n, word) == 0 && (s.size() == n || s[n] == ' ' || s[n] == '\t');
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // The charset the header's Content-Type names; UTF-8 where it names none.

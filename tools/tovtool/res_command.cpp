@@ -44,13 +44,13 @@ std::string rightAligned(const std::string& text, std::size_t width) {
 // A text row of the listing; the type and the name are code page 437, padded before they
 // are converted so that the columns hold in any locale.
 std::string listingRow(const Listed& it) {
-  std::string row = rightAligned(std::to_string(it.index), 5) + " " + cp437ForDisplay(it.type) +
-                    " " + rightAligned(std::to_string(it.number), 10) + " " +
+  std::string row = rightAligned(std::to_string(it.index), 5) + " " + cp437Line(it.type) + " " +
+                    rightAligned(std::to_string(it.number), 10) + " " +
                     rightAligned(std::to_string(it.size), 6) + " " +
                     rightAligned(std::to_string(it.offset), 7);
   if (!it.driver.kind.empty())
     row += "  " + it.driver.kind + ": " +
-           (it.driver.valid ? cp437ForDisplay(it.driver.name) : "(" + it.driver.fault + ")");
+           (it.driver.valid ? cp437Line(it.driver.name) : "(" + it.driver.fault + ")");
   return row;
 }
 
@@ -64,18 +64,19 @@ void printListing(const std::string& file, const std::vector<Listed>& items, boo
     for (const Listed& it : items) io.out << listingRow(it) << "\n";
     return;
   }
-  io.out << "{\"file\": " << jsonString(nameOf(file)) << ", \"resources\": [";
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const Listed& it = items[i];
+  std::vector<std::string> objects;
+  objects.reserve(items.size());
+  for (const Listed& it : items) {
     bool driver = !it.driver.kind.empty();
-    io.out << (i ? "," : "") << "\n {\"index\": " << it.index
-           << ", \"type\": " << jsonCp437(it.type) << ", \"number\": " << it.number
-           << ", \"size\": " << it.size << ", \"offset\": " << it.offset
-           << ", \"driver\": " << jsonOrNull(it.driver.kind, driver)
-           << ", \"name\": " << jsonOrNull(it.driver.name, it.driver.valid)
-           << ", \"fault\": " << jsonOrNull(it.driver.fault, driver && !it.driver.valid) << "}";
+    objects.push_back(
+        "{\"index\": " + std::to_string(it.index) + ", \"type\": " + jsonCp437(it.type) +
+        ", \"number\": " + std::to_string(it.number) + ", \"size\": " + std::to_string(it.size) +
+        ", \"offset\": " + std::to_string(it.offset) +
+        ", \"driver\": " + jsonOrNull(it.driver.kind, driver) +
+        ", \"name\": " + jsonOrNull(it.driver.name, it.driver.valid) +
+        ", \"fault\": " + jsonOrNull(it.driver.fault, driver && !it.driver.valid) + "}");
   }
-  io.out << "\n]}\n";
+  io.out << jsonAnswer(nameOf(file), {}, "resources", objects);
 }
 
 bool typeAndNumber(const Invocation& call, std::string& type, uint32_t& number, Io& io,
@@ -108,7 +109,7 @@ int withResource(const Invocation& call, LockMode mode, Io& io, Act act) {
     return refuse(io, nameOf(file), "cannot be read to its last resource");
   if (found == Found::No)
     return refuse(io, nameOf(file),
-                  "no " + cp437ForDisplay(type) + " resource numbered " + shown(call.operands[2]));
+                  "no " + cp437Line(type) + " resource numbered " + shown(call.operands[2]));
   return act(rf.handle(), entry);
 }
 
@@ -193,15 +194,15 @@ int resCheck(const Invocation& call, Io& io) {
                                   " resources, the file holds " + std::to_string(visited)});
   }
   if (call.json()) {
-    io.out << "{\"file\": " << jsonString(nameOf(file)) << ", \"resources\": " << count
-           << ", \"faults\": [";
-    for (std::size_t i = 0; i < faults.size(); ++i)
-      io.out << (i ? "," : "") << "\n {\"offset\": " << faults[i].offset
-             << ", \"fault\": " << jsonCp437(faults[i].message) << "}";
-    io.out << (faults.empty() ? "" : "\n") << "]}\n";
+    std::vector<std::string> objects;
+    objects.reserve(faults.size());
+    for (const Fault& f : faults)
+      objects.push_back("{\"offset\": " + std::to_string(f.offset) +
+                        ", \"fault\": " + jsonCp437(f.message) + "}");
+    io.out << jsonAnswer(nameOf(file), {{"resources", std::to_string(count)}}, "faults", objects);
   } else {
     for (const Fault& f : faults)
-      io.out << shown(nameOf(file)) << ": offset " << f.offset << ": " << cp437ForDisplay(f.message)
+      io.out << shown(nameOf(file)) << ": offset " << f.offset << ": " << cp437Line(f.message)
              << "\n";
     if (faults.empty()) io.out << shown(nameOf(file)) << ": " << count << " resources, no faults\n";
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,22 +11,12 @@
 #include "pages/fieldtables.h"
 #include "pages/fieldvalues.h"
 #include "unicode.h"
+#include "words.h"
 
 namespace tov::tool {
 namespace {
 
 constexpr std::array<const char*, 2> PRESETNAMES = {"colour", "monochrome"};
-
-std::string trim(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // A page text as a word: small letters, the spaces inside as hyphens (" GREY SCALE " is
 // "grey-scale").
@@ -76,19 +67,39 @@ const char* presetName(const FieldDef& f, const CONFIGBLOCK& block) {
   return nullptr;
 }
 
-std::string gammaText(int hundredths) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%s%d.%02d", hundredths < 0 ? "-" : "", std::abs(hundredths) / 100,
-                std::abs(hundredths) % 100);
-  return buf;
+// A whole number as scripts write it: an optional minus and decimal digits, nothing else
+// (no space, no plus, no exponent), read the same in every locale.
+bool wholeNumber(std::string_view v, long& out) {
+  const char* end = v.data() + v.size();
+  auto [stop, error] = std::from_chars(v.data(), end, out);
+  return error == std::errc() && stop == end && !v.empty() && v[0] != '+';
 }
 
-bool wholeNumber(const std::string& v, long& out) {
-  if (v.empty() || std::isspace(static_cast<unsigned char>(v[0]))) return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtol(v.c_str(), &end, 10);
-  return errno == 0 && *end == '\0';
+// A gamma as `config show` writes it, in hundredths: digits, then a point and at most two
+// decimals ("1.05", "0.2", "2"), with a point in every locale. Empty when taken, otherwise
+// why not.
+std::string gammaHundredths(std::string_view v, long& out) {
+  std::size_t point = v.find('.');
+  std::string_view whole = v.substr(0, point);
+  std::string_view decimals = point == std::string_view::npos ? "" : v.substr(point + 1);
+  auto digits = [](std::string_view d) {
+    return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  bool negative = !whole.empty() && whole[0] == '-';
+  if (negative) whole.remove_prefix(1);
+  if ((whole.empty() && decimals.empty()) || !digits(whole) || !digits(decimals) ||
+      whole.size() > 5)
+    return "takes a number from ";
+  if (decimals.size() > 2)
+    return "is stored in hundredths: at most two decimals, such as 1.05; it takes a number "
+           "from ";
+  long value = 0;
+  for (char c : whole) value = value * 10 + (c - '0');
+  std::string cents(decimals);
+  cents.resize(2, '0');
+  value = value * 100 + long(cents[0] - '0') * 10 + long(cents[1] - '0');
+  out = negative ? -value : value;
+  return {};
 }
 
 // One attribute of a custom colour set: 0 to 255, decimal or 0x-hexadecimal.
@@ -161,14 +172,17 @@ std::string assignChoice(const FieldDef& f, const std::string& v, CONFIGBLOCK& b
 }
 
 std::string assignNumber(const FieldDef& f, const std::string& v, CONFIGBLOCK& block) {
-  // The page would take "abc" as 0; a script gets told instead. The bounds, and how a
-  // decimal gamma becomes hundredths, are the page's own.
+  // The page would take "abc" as 0 and "1e0" as 1; a script gets told instead. The bounds
+  // are the page's own.
   long number = 0;
-  char* end = nullptr;
-  std::strtod(v.c_str(), &end);
-  bool numeric = f.kind == FieldKind::Gamma ? !v.empty() && *end == '\0' : wholeNumber(v, number);
-  if (!numeric || enterFieldText(f, v, block) != EntryResult::Stored)
-    return "takes a number from " + allowedValues(f);
+  std::string why = "takes a number from ";
+  if (f.kind == FieldKind::Gamma)
+    why = gammaHundredths(v, number);
+  else if (wholeNumber(v, number))
+    why.clear();
+  if (why.empty() && !fieldAccepts(f, number)) why = "takes a number from ";
+  if (!why.empty()) return why + allowedValues(f);
+  putLe16(&block[f.offset], uint16_t(int16_t(number)));
   return {};
 }
 
@@ -309,8 +323,9 @@ std::string assignSetting(const FieldDef& f, const std::string& value, CONFIGBLO
     case FieldKind::Colours: return assignColours(f, v, block);
     case FieldKind::Flag: return assignFlag(f, v, block);
     case FieldKind::Choice: return assignChoice(f, v, block);
+    // A number is taken exactly as written: " 1.2" is as malformed as "1,2".
     case FieldKind::Number:
-    case FieldKind::Gamma: return assignNumber(f, v, block);
+    case FieldKind::Gamma: return assignNumber(f, value, block);
     case FieldKind::Path:
     case FieldKind::DriveMap: return assignText(f, value, block);
   }
@@ -320,9 +335,10 @@ std::string assignSetting(const FieldDef& f, const std::string& value, CONFIGBLO
 std::string settingsHelp() {
   std::string s = "Settings and their values:\n";
   for (const Setting& setting : settings()) {
-    std::string name = setting.field->name;
-    name.resize(std::max<std::size_t>(name.size() + 2, 26), ' ');
-    s += "  " + name + allowedValues(*setting.field) + "\n";
+    std::string name = "  ";
+    name.append(setting.field->name);
+    name.resize(std::max<std::size_t>(name.size() + 2, 28), ' ');
+    s += wrapped(name, allowedValues(*setting.field), 28);
   }
   return s;
 }

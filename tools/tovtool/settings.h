@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli.h"
 #include "core/config.h"
 #include "pages/fielddef.h"
 
@@ -37,6 +38,10 @@ std::vector<std::string> valueWords(const FieldDef& field);
 // Empty on success, otherwise why it was refused ("takes a number from 16 to 256"). A
 // value that `settingValue` gives for the block as it stands changes nothing.
 std::string assignSetting(const FieldDef& field, const std::string& value, CONFIGBLOCK& block);
+
+// Every setting whose value differs between the two blocks, in the settings' order, with
+// its values as `config show` prints them.
+std::vector<Change> changesBetween(const CONFIGBLOCK& before, const CONFIGBLOCK& after);
 
 // Every setting with its values, for `config set --help`.
 std::string settingsHelp();

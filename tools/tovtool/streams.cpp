@@ -35,14 +35,7 @@ bool canChangeInPlace(const std::string& name, Io& io) {
 }
 
 std::string fileProblem(const std::string& name) {
-  switch (updatable(name.c_str())) {
-    case Updatable::Missing: return "no such file";
-    case Updatable::NotRegular: return "not a regular file";
-    case Updatable::ReadOnly: return "read-only file";
-    case Updatable::LinkLoop: return "a loop of symbolic links";
-    case Updatable::Yes: return "";
-  }
-  return "";
+  return whyNotUpdatable(updatable(name.c_str()));
 }
 
 InUseNotice tellInUse(const std::string& file, Io& io) {
@@ -71,7 +64,7 @@ Result<UniqueFd> openForReading(const std::string& name) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer before it can be turned away.
   UniqueFd fd = openFd(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (!fd) {
-    if (errno == ENOENT) return failure("no such file");
+    if (errno == ENOENT) return failure(NOSUCHFILE);
     if (errno == ELOOP) return failure("a loop of symbolic links");
     return failure(std::string("cannot be read: ") + std::strerror(errno));
   }

@@ -78,14 +78,38 @@ std::string rowOf(int row) { return "row " + std::to_string(row); }
 
 int longestText(int number) { return slotSize(number) - 1; }
 
+int conversionsIn(std::string_view format) {
+  int count = 0;
+  for (std::size_t at = format.find('%'); at != std::string_view::npos;
+       at = format.find('%', at + 1)) {
+    if (at + 1 < format.size() && format[at + 1] == '%')
+      ++at;
+    else
+      ++count;
+  }
+  return count;
+}
+
+bool placeholdersOptional(int number) {
+  switch (textArgs(number)) {
+    case TextArgs::Version: return true;
+    case TextArgs::FileName: return conversionsIn(defaultText(number)) == 0;
+    default: return false;
+  }
+}
+
 std::string placeholdersOf(int number) {
+  std::string file = number <= IMSG6 ? "TOV.EXE" : "TOV.RES";
   switch (textArgs(number)) {
     case TextArgs::FileName:
-      return std::string("%s is the file name ") + (number <= IMSG6 ? "TOV.EXE" : "TOV.RES") +
-             " (it may be left out); write %% for a percent sign.";
-    case TextArgs::Version:
-      return "%d.%d is the installer's version, 7.0 (either may be left out); write %% for a "
+      if (placeholdersOptional(number))
+        return "%s, which the English text leaves out, is the file name " + file +
+               " (it may be added); write %% for a percent sign.";
+      return "%s is the file name " + file + " and stays in the translation; write %% for a " +
              "percent sign.";
+    case TextArgs::Version:
+      return "%d.%d is the installer's version, 7.0 (both may be left out, or the second "
+             "alone); write %% for a percent sign.";
     case TextArgs::Plain: return "Printed exactly as written: no placeholders, % stands as it is.";
     default: return "No placeholders; write %% for a percent sign.";
   }

@@ -46,17 +46,28 @@ std::string catalogForm(int n, std::string_view cp437) {
   return cp437Glyphs(cp437);
 }
 
+// The characters text `n` may take on the screen, as shown.
+int roomOf(int n) { return textNote(n).room; }
+
+// What tools that read only flags (Weblate's max-length) may check: the text as written.
+int writtenRoom(int n) { return std::min(roomOf(n), longestText(n)); }
+
 struct Checked {
   std::string cp437;       // the text as the resource carries it, without its zero byte
   std::string why;         // empty when accepted
   std::size_t offset = 0;  // where in the translation the fault is
 };
 
+// Catalogs made before the CR was left out still carry "\r\n" where they now carry "\n".
+std::string withoutCarriageReturns(std::string text) {
+  for (std::size_t at; (at = text.find(DOSLINEEND)) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
 // A translation of text `n`, checked against its slot as the installer will use it.
 Checked checkTranslation(int n, std::string text) {
   Checked c;
-  // Catalogs made before the CR was left out still carry "\r\n".
-  for (std::size_t at; (at = text.find(DOSLINEEND)) != std::string::npos;) text.erase(at, 1);
+  text = withoutCarriageReturns(std::move(text));
   std::string_view body = text;
   if (endsWithLineEnd(n)) {
     if (!endsWith(body, "\n")) {
@@ -88,6 +99,20 @@ Checked checkTranslation(int n, std::string text) {
   }
   if (!formatFits(c.cp437, textArgs(n))) {
     c.why = "a placeholder its slot does not pass (" + placeholdersOf(n) + ")";
+    return c;
+  }
+  if (!placeholdersOptional(n) && conversionsIn(c.cp437) < conversionsIn(defaultText(n))) {
+    c.why = "a placeholder of the English text is left out (" + placeholdersOf(n) + ")";
+    return c;
+  }
+  // The room on the screen is for the text as shown: placeholders filled in, and a field
+  // width such as %-30d counted at its width.
+  std::string shown = formattedText(n, c.cp437.c_str());
+  if (endsWith(shown, DOSLINEEND)) shown.resize(shown.size() - 2);
+  if (int(shown.size()) > roomOf(n)) {
+    c.offset = text.size();
+    c.why = std::to_string(shown.size()) + " characters as shown (placeholders filled in, " +
+            "field widths counted); its room on the screen is " + std::to_string(roomOf(n));
     return c;
   }
   return c;
@@ -128,14 +153,16 @@ std::string catalog(const std::map<int, std::string>& translations, bool isTempl
   for (int n = 0; n < TEXTCOUNT; ++n) {
     if (!isText(n)) continue;
     TextNote note = textNote(n);
-    int room = std::min(note.room, longestText(n));
+    bool format = textArgs(n) != TextArgs::Plain && !placeholdersOptional(n);
+    // The room travels in the comment, which msginit and msgmerge keep (they drop the
+    // max-length flag), and `texts build` checks it whatever the flags say.
     po << "\n#. Text " << n << ". " << note.where << "\n"
        << "#. " << placeholdersOf(n) << "\n"
        << "#. " << note.alignment << "\n"
-       << "#. Room: " << room << " characters";
-    if (room < longestText(n)) po << " on the screen (the slot holds " << longestText(n) << ")";
-    po << ".\n#, " << (textArgs(n) == TextArgs::Plain ? "no-c-format" : "c-format")
-       << ", max-length:" << room << "\n"
+       << "#. Room: " << roomOf(n) << " characters on the screen as shown (placeholders "
+       << "filled in), " << longestText(n) << " as written.\n"
+       << "#, " << (format ? "c-format" : "no-c-format") << ", max-length:" << writtenRoom(n)
+       << "\n"
        << "msgctxt \"" << n << "\"\n"
        << "msgid " << poQuote(catalogForm(n, defaultText(n))) << "\n";
     auto t = translations.find(n);
@@ -191,11 +218,16 @@ int textsBuild(const Invocation& call, Io& io) {
   std::map<int, int> lines;
   bool ok = true;
   for (const PoEntry& e : entries) {
-    if (e.context.empty() || e.text.empty() || e.fuzzy) continue;  // header, untranslated
     auto refuseAt = [&](int at, const std::string& why) {
       io.err << "tovtool: " << shown(nameOf(file)) << ":" << at << ": " << why << "\n";
       ok = false;
     };
+    if (e.context.empty() && e.id.empty()) continue;  // the header
+    if (e.context.empty()) {
+      refuseAt(e.line, "no msgctxt: each text is named by its number there, as in the template");
+      continue;
+    }
+    if (e.text.empty() || e.fuzzy) continue;  // untranslated
     int n = textNumber(e.context);
     if (!isText(n)) {
       refuseAt(e.line, std::string(1, '"')
@@ -209,6 +241,15 @@ int textsBuild(const Invocation& call, Io& io) {
       continue;
     }
     lines[n] = e.line;
+    // A translation of English that has changed since: msgmerge would mark it fuzzy, and a
+    // fuzzy entry is left out.
+    if (withoutCarriageReturns(e.id) != catalogForm(n, defaultText(n))) {
+      io.err << "tovtool: " << shown(nameOf(file)) << ":" << e.line << ": text " << n
+             << ": stale: its msgid is not the English text any more (now "
+             << shown(poQuote(catalogForm(n, defaultText(n))))
+             << "); left out, as msgmerge with the new template would mark it fuzzy\n";
+      continue;
+    }
     Checked c = checkTranslation(n, e.text);
     if (!c.why.empty()) {
       refuseAt(e.lineOf(c.offset), "text " + std::to_string(n) + ": " + c.why);
@@ -247,7 +288,7 @@ int textsImport(const Invocation& call, Io& io) {
   int walked = GETALLRF(rf.handle(), [&](RFENTRY* e, int h, uint16_t index) {
     end = DTELL(h) + e->size;
     std::string type(e->type, 4);
-    std::string name = "resource " + std::to_string(index) + " (" + cp437ForDisplay(type) + " " +
+    std::string name = "resource " + std::to_string(index) + " (" + cp437Line(type) + " " +
                        std::to_string(e->number) + ")";
     int n = e->number < uint32_t(TEXTCOUNT) ? int(e->number) : -1;
     if (type != "TEXT" || !isText(n)) {

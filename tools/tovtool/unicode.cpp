@@ -144,6 +144,29 @@ std::string jsonString(std::string_view utf8) {
 
 std::string jsonCp437(std::string_view cp437) { return jsonString(cp437Glyphs(cp437)); }
 
+std::string jsonAnswer(std::string_view file, std::initializer_list<JsonField> fields,
+                       std::string_view key, const std::vector<std::string>& items) {
+  std::string s = "{\"file\": " + jsonString(file);
+  for (const JsonField& f : fields)
+    s.append(", ").append(jsonString(f.name)).append(": ").append(f.value);
+  s.append(", ").append(jsonString(key)).append(": [");
+  for (std::size_t i = 0; i < items.size(); ++i) s.append(i ? ",\n " : "\n ").append(items[i]);
+  return s.append(items.empty() ? "]}\n" : "\n]}\n");
+}
+
+std::string cp437Line(std::string_view cp437) {
+  std::string s;
+  s.reserve(cp437.size());
+  for (char c : cp437) {
+    auto code = uint8_t(c);
+    if (code >= 0x20 && code < 0x7F)
+      s += c;
+    else
+      s += cp437GlyphForDisplay(code);
+  }
+  return s;
+}
+
 std::string shown(std::string_view word) {
   // A terminal in an 8-bit character set takes 0x80 to 0x9F as controls themselves.
   bool eightBit = !localeIsUtf8();

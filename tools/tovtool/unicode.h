@@ -3,8 +3,10 @@
 // a terminal or a JSON reader carries a control character it did not ask for.
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tov::tool {
 
@@ -33,6 +35,23 @@ bool argumentToCp437(std::string_view word, std::string& out, Unconvertible& fau
 std::string jsonString(std::string_view utf8);
 // Code page 437 text as a JSON string of its glyphs.
 std::string jsonCp437(std::string_view cp437);
+
+// A JSON field already encoded: its name and its value's JSON text.
+struct JsonField {
+  std::string_view name;
+  std::string value;
+};
+
+// The one shape of every --json answer: {"file": FILE, the fields, "KEY": [ITEMS]}, each
+// item (an object's JSON text) on a line of its own.
+std::string jsonAnswer(std::string_view file, std::initializer_list<JsonField> fields,
+                       std::string_view key, const std::vector<std::string>& items);
+
+// Code page 437 text from a file, for one line of text output: every code that is not
+// printable ASCII as the locale shows its glyph (cp437GlyphForDisplay), CR, LF and tab
+// included, so that a name or a path never breaks or overwrites a line. In a UTF-8 locale
+// what is shown reads back as the same bytes.
+std::string cp437Line(std::string_view cp437);
 
 // A word the user gave (a file name, an unknown option), fit to be quoted in a message:
 // control bytes, the C1 controls of UTF-8 and, outside a UTF-8 locale, the bytes 0x80 to

@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "drivers/catalog.h"
+#include "drivers/drivers.h"
+#include "resfile/openfiles.h"
 #include "run/run.h"
 
 int main() {
   tov::resetRun();
-  tov::openCatalog(tov::DISPLAYDRIVERS);
-  std::printf("%zu\n", tov::catalogList(tov::DISPLAYDRIVERS).size());
+  tov::openCatalog(tov::DISPLAYDRIVERS, tov::runTarget(tov::DISPLAYDRIVERS));
+  std::printf("%zu\n", tov::DRIVERLIST().size());
   return tov::DRIVERSFH > 0 ? 0 : 1;
 }

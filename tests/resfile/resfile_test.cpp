@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -101,10 +102,10 @@ TEST(ResFile, AnEmptyFileFindsNothingAndTakesItsFirstResourceAt75) {
 
 // The lookups on one file: types compared on 4 bytes and by case, numbers on 32 bits.
 const std::vector<Resource> CHAIN = {
-    {"TEXT", 1, filled(5, 1)},   {"GRAF", 0x00010001, filled(300, 2)},
-    {"SCAN", 3, filled(0, 3)},   {"GRAF", 0x00020001, filled(7, 4)},
-    {"TEXT", 1, filled(9, 5)},   {"text", 2, filled(4, 6)},
-    {"AB\0\0", 9, filled(2, 7)},
+    {"TEXT", 1, filled(5, 1)}, {"GRAF", 0x00010001, filled(300, 2)},
+    {"SCAN", 3, filled(0, 3)}, {"GRAF", 0x00020001, filled(7, 4)},
+    {"TEXT", 1, filled(9, 5)}, {"text", 2, filled(4, 6)},
+    {"AB", 9, filled(2, 7)},  // two letters, the rest of the type zeros
 };
 
 struct LookupCase {
@@ -140,7 +141,7 @@ TEST_P(Lookups, FindTheFirstMatchAndStandAtItsData) {
   if (c.found < 0) return;
   const Resource& r = CHAIN[std::size_t(c.found)];
   char type[4] = {};
-  std::memcpy(type, r.type.data(), std::min<std::size_t>(4, r.type.size()));
+  std::copy_n(r.type.data(), std::min<std::size_t>(4, r.type.size()), type);
   EXPECT_EQ(std::memcmp(e.type, type, 4), 0);
   EXPECT_EQ(e.number, r.number);
   EXPECT_EQ(e.size, r.data.size());

@@ -140,6 +140,7 @@ TEST(Keys, EscThenDigitIsAFunctionKeyExceptWhileTyping) {
   Session s;
   s.keys.push({key::Esc, '1', key::Esc, '0', key::Esc, 'x', '2', key::Esc, '9'});
   std::vector<KEYCODE> got;
+  got.reserve(7);
   for (int i = 0; i < 7; ++i) got.push_back(GETKEY());
   EXPECT_EQ(got, (std::vector<KEYCODE>{key::Esc, key::F1, key::Esc, key::F10, key::Esc, 'x', '2'}));
   TextEntry typing;

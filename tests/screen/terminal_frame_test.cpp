@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <random>
 
 #include "core/cp437.h"
@@ -28,7 +29,9 @@ class Emulator {
   void play(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
   }
-  const Cell& at(int row, int column) const { return cells_[std::size_t(row * columns_ + column)]; }
+  const Cell& at(int row, int column) const {
+    return cells_[std::size_t(row) * std::size_t(columns_) + std::size_t(column)];
+  }
   int row() const { return row_; }
   int column() const { return column_; }
   std::string title;
@@ -54,7 +57,7 @@ class Emulator {
       if (row_ + 1 < rows_) ++row_;
       pendingWrap_ = false;
     }
-    Cell& cell = cells_[std::size_t(row_ * columns_ + column_)];
+    Cell& cell = cells_[std::size_t(row_) * std::size_t(columns_) + std::size_t(column_)];
     cell = {ch, look_, lineDrawing_};
     if (column_ + 1 < columns_)
       ++column_;
@@ -88,7 +91,7 @@ class Emulator {
     std::size_t at = 0;
     do {
       std::size_t semi = p.find(';', at);
-      n.push_back(std::atoi(p.substr(at, semi - at).c_str()));
+      n.push_back(int(std::strtol(p.substr(at, semi - at).c_str(), nullptr, 10)));
       at = semi == std::string::npos ? semi : semi + 1;
     } while (at != std::string::npos);
     return n;
@@ -96,7 +99,8 @@ class Emulator {
 
   void erase(int row, int from, int to) {
     for (int c = from; c < to; ++c)
-      cells_[std::size_t(row * columns_ + c)] = {' ', Look{0, look_.background, 0}, false};
+      cells_[std::size_t(row) * std::size_t(columns_) + std::size_t(c)] = {
+          ' ', Look{0, look_.background, 0}, false};
   }
 
   void csi(const std::string& p, char final) {

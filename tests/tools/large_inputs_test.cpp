@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr off_t GIGABYTE = off_t(1) << 30;
 // Far below any of the inputs: a command that read one whole would pass it at once.
-constexpr long BOUNDKB = 64 * 1024;
+constexpr long BOUNDKB = 64L * 1024;
 
 long statusKb(const char* field) {
   std::ifstream status("/proc/self/status");

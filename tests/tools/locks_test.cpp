@@ -268,9 +268,11 @@ TEST(Locks, ProgramsStartedTogetherLoseNoChange) {
                                                        {"scanner", scanner[round % 3]}};
     std::map<std::string, std::unique_ptr<RealTool>> running;
     auto holder = std::make_unique<Holder>(dir / "TOV.RES", LOCK_EX);
-    for (const auto& [kind, name] : wanted)
-      running[kind] =
-          std::make_unique<RealTool>(dir.path(), "drivers install " + kind + " '" + name + "'");
+    for (const auto& [kind, name] : wanted) {
+      std::string command = "drivers install " + kind;
+      command.append(" '").append(name).append("'");
+      running[kind] = std::make_unique<RealTool>(dir.path(), command);
+    }
     RealTool adder(dir.path(), "res add TOV.RES TEXT " + std::to_string(1000 + round) + " payload");
     for (auto& [kind, tool] : running)
       ASSERT_EQ(tool->firstLine().rfind("tovtool: TOV.RES is in use by", 0), 0u) << kind;

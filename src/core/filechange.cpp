@@ -207,8 +207,9 @@ void FileChange::startInPlace(const std::string& why) {
   }
   journalMade_ = true;
   // Whoever may write the file may roll it back: the journal takes the file's group and
-  // mode bits, whatever the umask.
-  (void)fchown(journal_.get(), uid_t(-1), original_.st_gid);
+  // mode bits, whatever the umask. Both are a courtesy to the next writer: a journal only
+  // this user can read still rolls the file back for this user.
+  [[maybe_unused]] int grouped = fchown(journal_.get(), uid_t(-1), original_.st_gid);
   (void)fchmod(journal_.get(), original_.st_mode & 0666);
   work_ = scratchFile(dir_.get());
   if (!work_) status_ = failure("cannot make a scratch file for the change (" + reason() + ")");

@@ -78,7 +78,7 @@ TEST_P(LoadCatalog, LoadingGoesThroughTheNamedEntryPoint) {
 
 TEST_P(LoadCatalog, CatalogWithoutDriversListsNoneAloneAndStaysOpen) {
   const KindCase& k = GetParam();
-  for (auto catalog :
+  for (const auto& catalog :
        {std::vector<Resource>{}, std::vector<Resource>{{"INFO", 1, Bytes(300, 1)}}}) {
     DriverFiles files(k, {}, catalog);
     OpenDrivers open(files.inst.dir.path());

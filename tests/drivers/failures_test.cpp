@@ -33,7 +33,7 @@ struct FailureCase {
   const char* message;
 };
 
-void rewriteCatalog(const KindCase& k, DriverFiles& files, Bytes file) {
+void rewriteCatalog(const KindCase& k, DriverFiles& files, const Bytes& file) {
   // Same file, new contents: the open catalog handle reads them.
   fixtures::writeFile(files.path(k.catalogFile), file);
 }

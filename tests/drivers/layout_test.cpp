@@ -25,7 +25,7 @@ std::string nameOf(int i) { return i == 0 ? "None" : "Driver " + std::to_string(
 // installed; the keys are pressed and every screen kept.
 class Page {
  public:
-  Page(const KindCase& k, int drivers, std::vector<std::string> names = {})
+  Page(const KindCase& k, int drivers, const std::vector<std::string>& names = {})
       : files_(k, {{"FONT", 1, Bytes(10, 1)}}, catalogOf(k, drivers, names)),
         open_(files_.inst.dir.path()) {}
   const std::vector<Frame>& run(const KindCase& k, const std::vector<KEYCODE>& keys) {
@@ -132,6 +132,7 @@ TEST_P(PageKeys, UpAndDownWrapAndOnlyEnterMovesTheMark) {
   };
   ASSERT_EQ(f.size(), 9u);
   std::vector<int> cursor;
+  cursor.reserve(f.size());
   for (const Frame& frame : f) cursor.push_back(highlighted(frame));
   EXPECT_EQ(cursor, (std::vector<int>{0, 3, 0, 1, 1, 1, 1, 2, 3}));
   // The mark stays on "None" until Enter on entry 1, then stays there.

@@ -41,7 +41,7 @@ std::string colourAt(const std::string& row, const std::string& text,
     std::size_t end = row.find('m', i);
     std::string list = row.substr(i + 2, end - i - 2) + ";";
     for (std::size_t p = 0, q; (q = list.find(';', p)) != std::string::npos; p = q + 1) {
-      int code = std::atoi(list.substr(p, q - p).c_str());
+      int code = int(std::strtol(list.substr(p, q - p).c_str(), nullptr, 10));
       if ((code >= 30 && code <= 39) || (code >= 90 && code <= 97)) fg = std::to_string(code);
       if ((code >= 40 && code <= 49) || (code >= 100 && code <= 107)) bg = std::to_string(code);
     }

@@ -53,6 +53,7 @@ Pty::Pty(const std::filesystem::path& dir, const std::string& term, int rows, in
   if (!term.empty()) entries.push_back("TERM=" + term);
   entries.insert(entries.end(), env.begin(), env.end());
   std::vector<char*> envp;
+  envp.reserve(entries.size() + 1);
   for (std::string& e : entries) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string program = installerPath();

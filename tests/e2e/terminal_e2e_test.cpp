@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
 #include "core/bytes.h"
 #include "core/config.h"
@@ -90,6 +91,7 @@ TEST_P(TerminalType, ItsOwnKeyStringsDoWhatTheKeysDo) {
   HeadlessBackend keys;
   for (const std::vector<Step>& group : script()) {
     std::vector<std::string> sent;
+    sent.reserve(group.size());
     for (const Step& step : group)
       sent.push_back(step.capability ? keyString(term, step.capability) : step.bytes);
     if (std::find(sent.begin(), sent.end(), std::string()) != sent.end()) continue;
@@ -347,7 +349,7 @@ std::vector<int> sgrParameters(const std::string& out) {
     if (end == std::string::npos || out[end] != 'm') continue;
     std::string list = out.substr(at + 2, end - at - 2) + ";";
     for (std::size_t p = 0, q; (q = list.find(';', p)) != std::string::npos; p = q + 1)
-      all.push_back(std::atoi(list.substr(p, q - p).c_str()));
+      all.push_back(int(std::strtol(list.substr(p, q - p).c_str(), nullptr, 10)));
   }
   return all;
 }

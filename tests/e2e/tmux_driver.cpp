@@ -52,7 +52,11 @@ Tmux::Tmux(const std::filesystem::path& dir, const std::string& shellCommand, in
 }
 
 Tmux::~Tmux() {
-  tmux("kill-server");
+  try {
+    tmux("kill-server");
+  } catch (const std::exception&) {
+    // The server goes with its last window all the same.
+  }
   // The server leaves its socket file behind; a test run must not litter the tmp dir.
   std::error_code ec;
   if (!socketPath_.empty()) std::filesystem::remove(socketPath_, ec);

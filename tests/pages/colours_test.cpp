@@ -8,6 +8,7 @@
 #include "core/heap.h"
 #include "harness.h"
 #include "pages/colours.h"
+#include "screen/cells.h"
 
 namespace tov::test {
 namespace {
@@ -153,7 +154,7 @@ TEST(ColourEditorBox, DrawsFrameHelpAndSamplesInsideItsRectangle) {
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) {
       if (row >= 5 && row <= 20 && column >= 15 && column <= 65) continue;
-      std::size_t at = std::size_t((row - 1) * 160 + (column - 1) * 2);
+      std::size_t at = cellOffset(column, row);
       ASSERT_EQ(f.cells[at], page[at]);
       ASSERT_EQ(f.cells[at + 1], page[at + 1]);
     }

@@ -2,6 +2,7 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -47,8 +48,8 @@ TEST(FieldTables, OwnTheLayoutsBitsEachOnce) {
 // Labels 0 to 8 of the format page are text slots; the others are built in.
 TEST(FieldTables, ReplacedLabelsComeFromTheirSlots) {
   Session s;
-  std::strcpy(INSTEXTOBJECT[FIELDSLABEL + 20].text, "Drives:");
-  std::strcpy(INSTEXTOBJECT[FORMATFIELDSLABEL + 8].text, "TARGA:");
+  std::snprintf(INSTEXTOBJECT[FIELDSLABEL + 20].text, FIXEDSLOTSIZE, "%s", "Drives:");
+  std::snprintf(INSTEXTOBJECT[FORMATFIELDSLABEL + 8].text, FIXEDSLOTSIZE, "%s", "TARGA:");
   EXPECT_EQ(fieldLabel(FIELDS[20]), "Drives:");
   EXPECT_EQ(fieldLabel(FORMATFIELDS[8]), "TARGA:");
   EXPECT_EQ(fieldLabel(FORMATFIELDS[9]), " Print halftone brightness:");

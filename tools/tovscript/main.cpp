@@ -70,16 +70,29 @@ void frameJson(const tov::Frame& f, const tov::ColourTable& table, std::string& 
     out += r > 1 ? ", [" : "[";
     for (int c = 1; c <= tov::SCREENCOLUMNS; ++c) {
       const tov::Look& look = table[f.attr(c, r)];
+      // Appended piece by piece: GCC 12 misreads "[" + std::to_string(...) as an
+      // overlapping copy in optimised builds.
       if (c > 1) out += ", ";
-      out += "[" + std::to_string(look.foreground) + ", " + std::to_string(look.background) + ", " +
-             std::to_string(look.styles) + "]";
+      out += '[';
+      out += std::to_string(look.foreground);
+      out += ", ";
+      out += std::to_string(look.background);
+      out += ", ";
+      out += std::to_string(look.styles);
+      out += ']';
     }
     out += "]";
   }
   out += "], \"cursor\": ";
-  out += f.cursor.visible
-             ? "[" + std::to_string(f.cursor.column) + ", " + std::to_string(f.cursor.row) + "]"
-             : std::string("null");
+  if (f.cursor.visible) {
+    out += '[';
+    out += std::to_string(f.cursor.column);
+    out += ", ";
+    out += std::to_string(f.cursor.row);
+    out += ']';
+  } else {
+    out += "null";
+  }
   out += "}";
 }
 

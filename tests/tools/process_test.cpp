@@ -45,8 +45,7 @@ Outcome shell(const std::filesystem::path& dir, const std::string& command) {
                      ":\"$PATH\" timeout 60 bash -c " + shellQuoted(command) + " >" +
                      shellQuoted((scratch / "out").string()) + " 2>" +
                      shellQuoted((scratch / "err").string());
-  // A shell on purpose: the tests run command lines as users type them.
-  int raw = std::system(line.c_str());  // NOLINT(cert-env33-c)
+  int raw = std::system(line.c_str());
   Outcome o;
   o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   o.out = slurp(scratch / "out");

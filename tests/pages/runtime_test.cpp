@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 
 #include "core/bytes.h"
@@ -133,7 +134,7 @@ TEST(RuntimePage, LongerLabelPushesTheValueButNotTheEditor) {
   Session s;
   THECONFIG = fixtures::demoBlock();
   const char* label = "Memory overhead in kilobytes, please:";
-  std::strcpy(INSTEXTOBJECT[FIELDSLABEL + 4].text, label);
+  std::snprintf(INSTEXTOBJECT[FIELDSLABEL + 4].text, FIXEDSLOTSIZE, "%s", label);
   s.keys.push({key::Down, key::Down, key::Down, key::Down, Enter, key::Insert, Esc});
   for (KEYCODE k : chars("100")) s.keys.push(k);
   s.keys.push({Enter, key::F10});

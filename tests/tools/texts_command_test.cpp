@@ -244,9 +244,8 @@ TEST(TextsCommand, ImportSaysWhatABuildWouldNotGiveBack) {
        {"TOVINSTL.RES: resource 1 (GRAF 1) is not an installer text; left out\n",
         "TOVINSTL.RES: resource 2 (TEXT 11) does not end with its only zero byte; left out\n",
         "TOVINSTL.RES: text 12 appears twice; the later one is kept\n",
-        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message, on two lines
-        "TOVINSTL.RES: resource 4 (TEXT 13) is empty, which a catalog takes for untranslated; "
-        "left out\n",
+        "TOVINSTL.RES: resource 4 (TEXT 13) is empty, which a catalog takes for "  // NOLINT
+        "untranslated; left out\n",
         "TOVINSTL.RES: the header's reserved bytes are not zero; a build writes zeros\n",
         "TOVINSTL.RES: bytes after the last resource; a build leaves none\n"})
     EXPECT_NE(r.err.find(warning), std::string::npos) << warning << r.err;

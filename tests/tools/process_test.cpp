@@ -112,6 +112,37 @@ INSTANTIATE_TEST_SUITE_P(Tool, FailingOutput,
                            return n;
                          });
 
+// A change that was made and then could not be told: the files stay changed, the status
+// says so (3, not 1's "refused"), and standard error names what changed.
+struct ToldTooLateCase {
+  const char* name;
+  const char* command;
+  const char* check;  // prints the setting or list the change shows in
+  const char* changed;
+};
+
+class ToldTooLate : public testing::TestWithParam<ToldTooLateCase> {};
+
+TEST_P(ToldTooLate, IsAChangeMadeWithItsOwnStatus) {
+  TempDir dir;
+  fixtures::writeDemo(dir.path());
+  std::string before = shell(dir.path(), GetParam().check).out;
+  Outcome o = shell(dir.path(), std::string(GetParam().command) + " >/dev/full");
+  EXPECT_EQ(o.status, 3) << o.err;
+  EXPECT_NE(o.err.find("No space left on device"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find(GetParam().changed), std::string::npos) << o.err;
+  EXPECT_NE(shell(dir.path(), GetParam().check).out, before) << "the change stands";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, ToldTooLate,
+    testing::Values(ToldTooLateCase{"config_set", "tovtool config set -v display-gamma=1.30",
+                                    "tovtool config show", "TOV.EXE"},
+                    ToldTooLateCase{"drivers_install",
+                                    "tovtool drivers install -v printer 'Inkwell Jet 300'",
+                                    "tovtool drivers list printer", "TOV.RES"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FifoCase {
   const char* name;
   const char* fifo;     // the file made a FIFO

@@ -1,7 +1,8 @@
 // Fuzzes the key decoder with what a terminal might send: the bytes arrive in pieces of
 // the sizes the input chooses, with escape-delay timeouts in between. Every key that comes
 // out is a character or one of the named keys, and the decoder never holds on to more than
-// a sequence's worth of bytes, and nothing once every wait has passed.
+// a sequence's worth of bytes, and nothing once every wait has passed. Every mouse key
+// comes with its own event, on a cell of the terminal.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -50,10 +51,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::abort();
   }
   for (tov::KEYCODE k : keys) {
+    if (k == tov::key::Mouse) {
+      tov::MouseEvent event;
+      if (!decoder.takeMouse(event) || event.column < 1 || event.row < 1 || event.button < 0 ||
+          event.button > 2) {
+        std::fputs("broken: a mouse key without an event on a cell\n", stderr);
+        std::abort();
+      }
+      continue;
+    }
     if (!knownKey(k)) {
       std::fprintf(stderr, "broken: unknown key code 0x%x\n", unsigned(k));
       std::abort();
     }
+  }
+  tov::MouseEvent extra;
+  if (decoder.takeMouse(extra)) {
+    std::fputs("broken: a mouse event without its key\n", stderr);
+    std::abort();
   }
   return 0;
 }

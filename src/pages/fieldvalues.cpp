@@ -68,17 +68,36 @@ long wholeNumber(std::string_view typed) {
   return std::strtol(text.c_str(), nullptr, 10);
 }
 
-// atof's reading (leading white space, a sign, a decimal number up to the first other
-// character, nothing readable giving 0) with a point for the decimals in every locale:
-// from_chars never looks at LC_NUMERIC, where strtod would stop at the point under a
-// comma-decimal locale and take 1.50 for 1.
+// atof's reading (leading white space, a sign, digits with a point and an exponent, up to
+// the first other character, nothing readable giving 0) with a point for the decimals in
+// every locale: strtod follows LC_NUMERIC and would stop at the point under a comma-decimal
+// locale, taking 1.50 for 1. Read by hand, since not every C++ library has from_chars for
+// floating point. The digits are gathered as a whole number and scaled once, so a typed
+// value is the nearest double to it, as strtod gives.
 double decimalNumber(std::string_view typed) {
   std::size_t at = 0;
+  auto digitAt = [&typed](std::size_t i) {
+    return i < typed.size() && typed[i] >= '0' && typed[i] <= '9';
+  };
   while (at < typed.size() && (typed[at] == ' ' || (typed[at] >= '\t' && typed[at] <= '\r'))) ++at;
   bool negative = at < typed.size() && typed[at] == '-';
   if (at < typed.size() && (typed[at] == '-' || typed[at] == '+')) ++at;
-  double value = 0;
-  std::from_chars(typed.data() + at, typed.data() + typed.size(), value);
+  double digits = 0;
+  int scale = 0;
+  bool any = false;
+  for (; digitAt(at); ++at, any = true) digits = digits * 10 + (typed[at] - '0');
+  if (at < typed.size() && typed[at] == '.')
+    for (++at; digitAt(at); ++at, any = true, --scale) digits = digits * 10 + (typed[at] - '0');
+  if (!any) return 0;
+  if (at < typed.size() && (typed[at] == 'e' || typed[at] == 'E')) {
+    std::size_t e = at + 1;
+    bool below = e < typed.size() && typed[e] == '-';
+    if (e < typed.size() && (typed[e] == '-' || typed[e] == '+')) ++e;
+    int exponent = 0;
+    for (; digitAt(e); ++e) exponent = std::min(exponent * 10 + (typed[e] - '0'), 100000);
+    scale += below ? -exponent : exponent;
+  }
+  double value = scale >= 0 ? digits * std::pow(10.0, scale) : digits / std::pow(10.0, -scale);
   return negative ? -value : value;
 }
 

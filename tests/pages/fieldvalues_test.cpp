@@ -104,6 +104,19 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"display-type", "2", EntryResult::Refused},
                     EntryCase{"gif-type", "", EntryResult::Refused}));
 
+// The typed number (four places at most) is read as atof reads it, with a point in every
+// locale: white space before it, a sign, an exponent, and whatever follows it ignored.
+TEST(FieldValues, AGammaIsReadAsAtofReadsIt) {
+  const std::pair<const char*, const char*> cases[] = {{"5e-1", "0.50"}, {" 1.5", "1.50"},
+                                                       {"1.5x", "1.50"}, {"+0.8", "0.80"},
+                                                       {"1.", "1.00"},   {"2E0", "2.00"}};
+  for (const auto& [typed, shown] : cases) {
+    CONFIGBLOCK block = fixtures::demoBlock();
+    EXPECT_EQ(enterFieldText(named("display-gamma"), typed, block), EntryResult::Stored) << typed;
+    EXPECT_EQ(fieldEntryText(named("display-gamma"), block), shown) << typed;
+  }
+}
+
 TEST(FieldValues, ShownWithoutAScreen) {
   CONFIGBLOCK block = fixtures::demoBlock();
   EXPECT_EQ(fieldValueText(named("display-type"), block), " VGA                ");

@@ -74,7 +74,6 @@ const FieldCase RUNTIME_CASES[] = {
     {"gamma_enter_at_once_keeps", 15, W(105), {Enter, Enter}, W(105), " 1.05    "},
     {"gamma_typed_decimal_is_exact", 15, W(100), entry("1.15"), W(115), " 1.15    "},
     {"gamma_0_29_is_exact", 15, W(100), entry("0.29"), W(29), " 0.29    "},
-    {"gamma_exponent_read_as_atof_does", 15, W(100), entry("125e-2"), W(125), " 1.25    "},
     {"gamma_nan_rings", 15, W(100), entry("nan"), W(100), " 1.00    ", true},
     {"gamma_huge_rings", 15, W(100), entry("9e99"), W(100), " 1.00    ", true},
     {"gamma_empty_keeps", 15, W(105), entry(""), W(105), " 1.05    "},

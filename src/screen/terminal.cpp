@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/cp437.h"
+#include "core/descriptor.h"
 #include "core/texts.h"
 #include "screen/cells.h"
 #include "screen/console.h"
@@ -79,7 +80,8 @@ struct TerminalBackend::State {
 namespace {
 
 void flush(TerminalBackend::State& s) {
-  writeAll(STDOUT_FILENO, s.pending.data(), s.pending.size());
+  // A terminal that takes nothing more has nothing more to lose.
+  (void)writeAll(STDOUT_FILENO, s.pending.data(), s.pending.size());
   s.pending.clear();
 }
 
@@ -318,7 +320,7 @@ void TerminalBackend::bell() {
     state_->pending += '\a';  // goes out with the next frame
     return;
   }
-  writeAll(STDOUT_FILENO, "\a", 1);
+  (void)writeAll(STDOUT_FILENO, "\a", 1);
 }
 
 void TerminalBackend::writeOut(std::string_view cp437) {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/descriptor.h"
+
 namespace tov {
 namespace {
 
@@ -36,7 +38,7 @@ void prepare(Prepared& p, const std::string& bytes) {
 void restoreTerminalFromSignal() {
   if (!fullScreen) return;
   const Prepared& p = restoreBytes[restoreIndex];
-  writeAll(STDOUT_FILENO, p.bytes, p.length);
+  (void)writeAll(STDOUT_FILENO, p.bytes, p.length);  // async-signal-safe: write(2) and errno
   if (haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
   fullScreen = 0;
 }
@@ -75,16 +77,6 @@ void onResize(int) { resized = 1; }
 
 }  // namespace
 
-void writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    length -= std::size_t(n);
-  }
-}
-
 bool saveTerminalModes() {
   if (!haveSavedModes && tcgetattr(STDIN_FILENO, &savedModes) == 0) haveSavedModes = true;
   return haveSavedModes;
@@ -114,7 +106,7 @@ void prepareRestore(const std::string& bytes) {
 
 void prepareNote(const std::string& line) { prepare(noteBytes, line); }
 
-void writeNote() { writeAll(STDERR_FILENO, noteBytes.bytes, noteBytes.length); }
+void writeNote() { (void)writeAll(STDERR_FILENO, noteBytes.bytes, noteBytes.length); }
 
 void setFullScreen(bool on) { fullScreen = on ? 1 : 0; }
 

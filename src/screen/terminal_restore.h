@@ -7,10 +7,6 @@
 
 namespace tov {
 
-// Writes all of `bytes`, retrying interrupted writes; stops where the descriptor takes
-// nothing more (a terminal that is gone has nothing more to lose). Async-signal-safe.
-void writeAll(int fd, const char* bytes, std::size_t length);
-
 // Keeps the terminal's modes as found, once; false where standard input has none.
 bool saveTerminalModes();
 // Raw input: every byte as typed, no echo, no signals from keys.

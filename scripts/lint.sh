@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the formatting of every source (clang-format) and lints every translation unit of
-# src, tools, tests, fuzz and bench once (clang-tidy, with the checks in .clang-tidy). Fails
-# on any difference or warning.
+# src, tools, tests, fuzz and bench (clang-tidy, with the checks in .clang-tidy), skipping a
+# unit whose every input was found clean before. Fails on any difference or warning.
 # Usage: scripts/lint.sh [BUILD_DIR]   (a build directory configured with the tests and
 # -DTOV_BENCH=ON, whose compile_commands.json names every unit)
 set -euo pipefail
@@ -18,6 +18,5 @@ echo "clang-format: ${#sources[@]} files formatted"
 # them with -Werror (scripts/web.sh).
 mapfile -t units < <(git ls-files 'src/*.cpp' 'tools/*.cpp' 'tests/*.cpp' 'fuzz/*.cpp' \
   'bench/*.cpp' ':!src/web_main.cpp' ':!src/screen/web.cpp')
-printf '%s\n' "${units[@]}" |
-  xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --warnings-as-errors='*' 2>/dev/null
-echo "clang-tidy: ${#units[@]} files, no warnings"
+# A unit whose inputs were all found clean before is not checked again (see scripts/tidy.py).
+scripts/tidy.py "$build" "${units[@]}"

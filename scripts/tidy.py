@@ -135,7 +135,10 @@ def main():
         key = keys.key(unit, entry) if cache else None
         stamp = cache / key if key else None
         if stamp and stamp.exists():
-            os.utime(stamp)
+            try:
+                os.utime(stamp)  # the pruning below goes by the time of last use
+            except OSError:
+                pass
             return unit, True, None
         run = subprocess.run(["clang-tidy", "-p", str(build), "--quiet",
                               "--warnings-as-errors=*", str(source / unit)],
@@ -143,8 +146,11 @@ def main():
         if run.returncode != 0:
             return unit, False, run.stdout + run.stderr
         if stamp:
-            stamp.parent.mkdir(parents=True, exist_ok=True)
-            stamp.touch()
+            try:
+                stamp.parent.mkdir(parents=True, exist_ok=True)
+                stamp.touch()
+            except OSError:
+                pass  # a cache that can't be written only costs time
         return unit, False, None
 
     failed = reused = 0
@@ -157,13 +163,16 @@ def main():
     if cache and cache.is_dir():
         old = time.time() - CACHE_DAYS * 86400
         for stamp in cache.iterdir():
-            if stamp.stat().st_mtime < old:
-                stamp.unlink(missing_ok=True)
+            try:
+                if stamp.stat().st_mtime < old:
+                    stamp.unlink()
+            except OSError:
+                pass
+    files = f"{len(units)} file" + ("s" if len(units) != 1 else "")
     if failed:
-        print(f"clang-tidy: {failed} of {len(units)} files with warnings")
+        print(f"clang-tidy: {failed} of {files} with warnings")
         return 1
-    print(f"clang-tidy: {len(units)} files, no warnings "
-          f"({reused} unchanged since a clean check)")
+    print(f"clang-tidy: {files}, no warnings ({reused} unchanged since a clean check)")
     return 0
 
 

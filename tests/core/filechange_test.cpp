@@ -52,24 +52,19 @@ TEST(FileChange, ANewFileGetsTheModeTheUmaskAllows) {
   EXPECT_EQ(statOf(dir / "NEW.RES").st_mode & 0777, 0640u);
 }
 
-TEST(FileChange, ALinkStaysALinkAndItsFileChanges) {
-  TempDir dir;
-  fixtures::writeFile(dir / "REAL.RES", bytesOf("old"));
-  std::filesystem::create_symlink("REAL.RES", dir / "TOV.RES");
-  Status replaced = replaceFile(dir / "TOV.RES", "new");
-  ASSERT_TRUE(replaced) << replaced.why();
-  EXPECT_TRUE(std::filesystem::is_symlink(dir / "TOV.RES"));
-  EXPECT_EQ(fixtures::readFile(dir / "REAL.RES"), bytesOf("new"));
-}
-
-// A link to a file not there yet names the file to make: the link stays a link.
-TEST(FileChange, ADanglingLinkGetsItsFileAndStaysALink) {
-  TempDir dir;
-  std::filesystem::create_symlink("REAL.RES", dir / "TOV.RES");
-  Status replaced = replaceFile(dir / "TOV.RES", "new");
-  ASSERT_TRUE(replaced) << replaced.why();
-  EXPECT_TRUE(std::filesystem::is_symlink(dir / "TOV.RES"));
-  EXPECT_EQ(fixtures::readFile(dir / "REAL.RES"), bytesOf("new"));
+// A link stays a link, whether its file is there or not yet: a link to a file not there yet
+// names the file to make.
+TEST(FileChange, ALinkStaysALinkAndItsFileGetsTheChange) {
+  for (bool fileThere : {true, false}) {
+    SCOPED_TRACE(fileThere ? "file there" : "dangling link");
+    TempDir dir;
+    if (fileThere) fixtures::writeFile(dir / "REAL.RES", bytesOf("old"));
+    std::filesystem::create_symlink("REAL.RES", dir / "TOV.RES");
+    Status replaced = replaceFile(dir / "TOV.RES", "new");
+    ASSERT_TRUE(replaced) << replaced.why();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "TOV.RES"));
+    EXPECT_EQ(fixtures::readFile(dir / "REAL.RES"), bytesOf("new"));
+  }
 }
 
 TEST(FileChange, ALoopOfLinksIsRefusedAsSuch) {

@@ -19,6 +19,7 @@ import hashlib
 import json
 import os
 import shlex
+import shutil
 import subprocess
 import sys
 import time
@@ -38,9 +39,7 @@ def cache_directory():
 
 
 def tool_identity():
-    binary = os.path.realpath(subprocess.run(["sh", "-c", "command -v clang-tidy"],
-                                             capture_output=True, text=True,
-                                             check=True).stdout.strip())
+    binary = os.path.realpath(shutil.which("clang-tidy"))
     version = subprocess.run([binary, "--version"], capture_output=True, text=True,
                              check=True).stdout
     status = os.stat(binary)
